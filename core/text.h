@@ -23,10 +23,12 @@ std::string utf16_to_utf8(std::u16string_view utf16);
 
 // Splits at sep: empty pieces before and between separators are kept, an
 // empty last piece is dropped ("a|" -> {"a"}, "|a" -> {"", "a"}, "" -> {}).
+// An empty sep splits nothing: {text}, or {} for an empty text.
 std::vector<std::string> split(std::string_view text, std::string_view sep);
 
 // Optional sign, then the leading decimal digits; 0 when there are none.
-// Saturates at the int range instead of overflowing.
+// Nothing is skipped first, so " 5" is 0. Saturates at the int range instead
+// of overflowing.
 int to_int(std::string_view text);
 
 }  // namespace orvo
