@@ -49,6 +49,12 @@ bool run_hidden(const std::wstring& application, std::wstring command_line, DWOR
   return true;
 }
 
+std::string program_file_name_only() {
+  std::string path = program_path();
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 std::string WindowsProvisioningHost::temp_folder() {
@@ -84,7 +90,7 @@ void WindowsProvisioningHost::message_box(const std::string& text, const std::st
 void WindowsProvisioningHost::end_program_instances() {
   // Windows versions (and Wine) without ntsd simply fail to start it.
   std::wstring ntsd = system_folder() + L"\\ntsd.exe";
-  std::wstring command = L"\"" + ntsd + L"\" -c q -pn \"" + wide(program_file_name()) + L"\"";
+  std::wstring command = L"\"" + ntsd + L"\" -c q -pn \"" + wide(program_file_name_only()) + L"\"";
   run_hidden(ntsd, command, 1000, false);
 }
 

@@ -1,0 +1,74 @@
+#include "ui/status_log.h"
+
+#include <filesystem>
+
+#include "core/text.h"
+
+namespace orvo {
+
+namespace {
+
+std::tm local_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm out{};
+#ifdef _WIN32
+  localtime_s(&out, &t);
+#else
+  localtime_r(&t, &out);
+#endif
+  return out;
+}
+
+std::string format_time(const std::tm& t, const char* format) {
+  char buffer[32];
+  size_t n = std::strftime(buffer, sizeof buffer, format, &t);
+  return std::string(buffer, n);
+}
+
+// Tabs and line breaks inside a text would split its log line.
+std::string one_line(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+StatusLog::StatusLog(std::string folder, std::function<std::string(AccountRow)> account_of,
+                     std::function<std::tm()> now)
+    : folder_(std::move(folder)), account_of_(std::move(account_of)), now_(now ? std::move(now) : local_now) {}
+
+StatusLog::~StatusLog() {
+  if (file_) std::fclose(file_);
+}
+
+std::string StatusLog::file_name(const std::tm& day) { return format_time(day, "%Y-%m-%d") + ".log"; }
+
+void StatusLog::write(AccountRow row, const std::string& text) {
+  const std::tm now = now_();
+  const std::string account = account_of_ ? account_of_(row) : std::string();
+  const std::string line = utf8_to_gbk(format_time(now, "%Y-%m-%d %H:%M:%S") + "\t" + std::to_string(row) + "\t" +
+                                       one_line(account) + "\t" + one_line(text) + "\r\n");
+  std::lock_guard lock(mutex_);
+  const std::string day = file_name(now);
+  if (!file_ || day != open_day_) {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::u8path(folder_);
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path path = folder / std::filesystem::u8path(day);
+#ifdef _WIN32
+    file_ = _wfopen(path.c_str(), L"ab");
+#else
+    file_ = std::fopen(path.c_str(), "ab");
+#endif
+    open_day_ = day;
+  }
+  // A log that cannot be written must never stop a worker.
+  if (!file_) return;
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fflush(file_);
+}
+
+}  // namespace orvo

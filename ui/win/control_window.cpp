@@ -1,0 +1,431 @@
+#ifdef _WIN32
+#include "ui/win/control_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/control_layout.h"
+#include "ui/win/wide.h"
+
+namespace orvo {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"OrvoControlWindow";
+
+// Wine and Chinese Windows ship different CJK faces; take the first one the
+// system has, so the captions never render as boxes.
+HFONT create_ui_font() {
+  const wchar_t* faces[] = {L"Microsoft YaHei", L"SimSun", L"WenQuanYi Micro Hei", L"WenQuanYi Zen Hei",
+                            L"Noto Sans CJK SC"};
+  HDC dc = GetDC(nullptr);
+  for (const wchar_t* face : faces) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+          *reinterpret_cast<bool*>(found) = true;
+          return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    if (found) {
+      ReleaseDC(nullptr, dc);
+      return CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    }
+  }
+  ReleaseDC(nullptr, dc);
+  return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+std::wstring window_text(HWND control) {
+  int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int copied = GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return text;
+}
+
+}  // namespace
+
+ControlWindow::ControlWindow(Roster& roster, ControlValues& values) : roster_(roster), values_(values) {}
+
+ControlWindow::~ControlWindow() {
+  roster_.set_change_notifier(nullptr);
+  if (window_) DestroyWindow(window_);
+  if (menu_) DestroyMenu(menu_);
+  if (font_ && font_ != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(font_);
+}
+
+HWND ControlWindow::control(const std::string& name) const {
+  auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+bool ControlWindow::create(WindowEvents& events) {
+  events_ = &events;
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                                 ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common);
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = &ControlWindow::window_proc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /*IDC_ARROW*/);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = kWindowClass;
+  window_class.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512) /*IDI_APPLICATION*/);
+  RegisterClassExW(&window_class);
+
+  // The window's menu exists but has no action; it is not shown as a menu
+  // bar, which would push the lowest controls out of the window.
+  menu_ = CreateMenu();
+  HMENU popup = CreatePopupMenu();
+  UINT item_id = 40001;
+  for (const std::string& item : menu_items()) AppendMenuW(popup, MF_STRING, item_id++, wide(item).c_str());
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"菜单");
+
+  const WindowSpec& spec = control_window_spec();
+  window_ = CreateWindowExW(0, kWindowClass, wide(spec.title).c_str(),
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, spec.left,
+                            spec.top, spec.width, spec.height, nullptr, nullptr, instance, this);
+  if (!window_) return false;
+  font_ = create_ui_font();
+  create_controls();
+  attach_tooltips();
+  roster_.set_change_notifier([window = window_] { PostMessageW(window, kRosterChangedMessage, 0, 0); });
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  events_->on_window_created();
+  refresh_roster();
+  return true;
+}
+
+int ControlWindow::run() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab and arrow keys move between the controls as in a dialog.
+    if (window_ && IsDialogMessageW(window_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+void ControlWindow::create_controls() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  RECT page_area{};  // the tab control's display area, in window client pixels
+  for (const ControlSpec& spec : control_specs()) {
+    int left = spec.left, top = spec.top, height = spec.height;
+    if (spec.page > 0) {
+      left += page_area.left;
+      top += page_area.top;
+    }
+    const wchar_t* window_class = L"BUTTON";
+    DWORD style = WS_CHILD | WS_TABSTOP;
+    DWORD ex_style = 0;
+    switch (spec.kind) {
+      case ControlKind::button: style |= BS_PUSHBUTTON; break;
+      case ControlKind::check_box: style |= BS_AUTOCHECKBOX; break;
+      case ControlKind::label: window_class = L"STATIC"; style &= ~WS_TABSTOP; break;
+      case ControlKind::text_box:
+        window_class = L"EDIT";
+        style |= ES_AUTOHSCROLL;
+        ex_style = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::drop_down:
+        window_class = L"COMBOBOX";
+        style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+        height += 240;  // the height of the opened list
+        break;
+      case ControlKind::list_view:
+        window_class = WC_LISTVIEWW;
+        style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+        ex_style = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::tab:
+        window_class = WC_TABCONTROLW;
+        style |= WS_CLIPSIBLINGS;
+        break;
+    }
+    if (spec.page <= 1) style |= WS_VISIBLE;  // page 1 is the tab shown first
+    HWND control = CreateWindowExW(ex_style, window_class, wide(spec.caption).c_str(), style, left, top, spec.width,
+                                   height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance,
+                                   nullptr);
+    if (!control) continue;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    controls_[spec.name] = control;
+
+    if (spec.kind == ControlKind::drop_down) {
+      for (const std::string& item : spec.items)
+        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
+      if (!spec.none_selected) SendMessageW(control, CB_SETCURSEL, 0, 0);
+    } else if (spec.kind == ControlKind::tab) {
+      int index = 0;
+      for (const std::string& item : spec.items) {
+        std::wstring caption = wide(item);
+        TCITEMW tab_item{};
+        tab_item.mask = TCIF_TEXT;
+        tab_item.pszText = caption.data();
+        SendMessageW(control, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&tab_item));
+      }
+      tab_ = control;
+      RECT area{0, 0, spec.width, spec.height};
+      SendMessageW(control, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+      page_area = RECT{spec.left + area.left, spec.top + area.top, spec.left + area.right, spec.top + area.bottom};
+    } else if (spec.kind == ControlKind::list_view) {
+      create_roster_view(control);
+    }
+    record_value(spec.name);
+  }
+  // Siblings created later lie below earlier ones; the tab control goes to
+  // the bottom so the page controls and the lower area paint over it.
+  if (tab_) SetWindowPos(tab_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ControlWindow::create_roster_view(HWND list) {
+  roster_view_ = list;
+  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  int index = 0;
+  for (const ColumnSpec& column : roster_columns()) {
+    std::wstring title = wide(column.title);
+    LVCOLUMNW lv_column{};
+    lv_column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    lv_column.pszText = title.data();
+    lv_column.cx = column.width;
+    lv_column.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&lv_column));
+  }
+}
+
+void ControlWindow::attach_tooltips() {
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!tips) return;
+  for (const ControlSpec& spec : control_specs()) {
+    if (!spec.tooltip) continue;
+    HWND target = control(spec.name);
+    if (!target) continue;
+    std::wstring text = wide(spec.tooltip);
+    TOOLINFOW info{};
+    // The smaller structure size is the one every comctl32 version accepts.
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = window_;
+    info.uId = reinterpret_cast<UINT_PTR>(target);
+    info.lpszText = text.data();
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+void ControlWindow::show_tab_page(int page) {
+  for (const ControlSpec& spec : control_specs()) {
+    if (spec.page == 0) continue;
+    if (HWND target = control(spec.name)) ShowWindow(target, spec.page == page ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void ControlWindow::record_value(const std::string& name) {
+  const ControlSpec* spec = find_control(name);
+  HWND target = control(name);
+  if (!spec || !target) return;
+  switch (spec->kind) {
+    case ControlKind::check_box:
+      values_.set_checked(name, SendMessageW(target, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
+    case ControlKind::drop_down: {
+      LRESULT selected = SendMessageW(target, CB_GETCURSEL, 0, 0);
+      std::wstring text;
+      if (selected != CB_ERR) {
+        LRESULT length = SendMessageW(target, CB_GETLBTEXTLEN, selected, 0);
+        text.assign(static_cast<size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+        SendMessageW(target, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<size_t>(std::max<LRESULT>(length, 0)));
+      }
+      values_.set_text(name, narrow(text));
+      break;
+    }
+    case ControlKind::text_box: values_.set_text(name, narrow(window_text(target))); break;
+    default: break;
+  }
+}
+
+LRESULT CALLBACK ControlWindow::window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<ControlWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->window_ = window;
+  }
+  auto* self = reinterpret_cast<ControlWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  return self->handle_message(message, wparam, lparam);
+}
+
+LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      on_command(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
+      return 0;
+    case WM_NOTIFY:
+      return on_notify(*reinterpret_cast<const NMHDR*>(lparam));
+    case kRosterChangedMessage:
+      refresh_roster();
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      if (events_) events_->on_window_destroying();
+      roster_.set_change_notifier(nullptr);
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return 0;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void ControlWindow::on_command(int id, int code, HWND) {
+  const ControlSpec* spec = find_control(id);
+  if (!spec) return;
+  switch (spec->kind) {
+    case ControlKind::button:
+      if (code == BN_CLICKED && events_) events_->on_click(spec->name);
+      break;
+    case ControlKind::check_box:
+      if (code == BN_CLICKED) {
+        record_value(spec->name);
+        if (events_) events_->on_click(spec->name);
+      }
+      break;
+    case ControlKind::drop_down:
+      if (code == CBN_SELCHANGE) record_value(spec->name);
+      break;
+    case ControlKind::text_box:
+      if (code == EN_CHANGE) record_value(spec->name);
+      break;
+    default: break;
+  }
+}
+
+LRESULT ControlWindow::on_notify(const NMHDR& header) {
+  if (header.hwndFrom == tab_ && header.code == TCN_SELCHANGE) {
+    show_tab_page(static_cast<int>(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)) + 1);
+    return 0;
+  }
+  if (header.hwndFrom != roster_view_) return 0;
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    const bool tick_changed =
+        (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK);
+    if (tick_changed && !syncing_roster_ && change.iItem >= 0)
+      roster_.set_ticked(change.iItem + 1, ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2);
+  } else if (header.code == NM_CLICK) {
+    const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+    LVHITTESTINFO hit{};
+    hit.pt = click.ptAction;
+    SendMessageW(roster_view_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    // A click on the check box itself already toggles it.
+    if (hit.iItem >= 0 && !(hit.flags & LVHT_ONITEMSTATEICON) && events_) events_->on_roster_row(hit.iItem + 1);
+  }
+  return 0;
+}
+
+void ControlWindow::refresh_roster() {
+  if (!roster_view_) return;
+  Roster::Changes changes = roster_.take_changes();
+  if (!changes.structure && changes.rows.empty()) return;
+  std::vector<RosterRow> rows = roster_.snapshot();
+  syncing_roster_ = true;
+  SendMessageW(roster_view_, WM_SETREDRAW, FALSE, 0);
+  if (changes.structure) {
+    SendMessageW(roster_view_, LVM_DELETEALLITEMS, 0, 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(i);
+      item.pszText = const_cast<wchar_t*>(L"");
+      SendMessageW(roster_view_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      refresh_roster_row(static_cast<AccountRow>(i + 1), rows[i]);
+    }
+  } else {
+    std::sort(changes.rows.begin(), changes.rows.end());
+    changes.rows.erase(std::unique(changes.rows.begin(), changes.rows.end()), changes.rows.end());
+    for (AccountRow row : changes.rows)
+      if (row >= 1 && row <= static_cast<int>(rows.size())) refresh_roster_row(row, rows[row - 1]);
+  }
+  SendMessageW(roster_view_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(roster_view_, nullptr, FALSE);
+  syncing_roster_ = false;
+}
+
+void ControlWindow::refresh_roster_row(AccountRow row, const RosterRow& data) {
+  for (int column = 0; column < kRosterColumns; ++column) {
+    std::wstring text = wide(data.cells[column]);
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text.data();
+    SendMessageW(roster_view_, LVM_SETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
+  }
+  LVITEMW state{};
+  state.stateMask = LVIS_STATEIMAGEMASK;
+  state.state = INDEXTOSTATEIMAGEMASK(data.ticked ? 2 : 1);
+  SendMessageW(roster_view_, LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&state));
+}
+
+std::string ControlWindow::text_of(const std::string& name) {
+  HWND target = control(name);
+  return target ? narrow(window_text(target)) : std::string();
+}
+
+void ControlWindow::set_text_of(const std::string& name, const std::string& text) {
+  if (HWND target = control(name)) {
+    SetWindowTextW(target, wide(text).c_str());
+    record_value(name);
+  }
+}
+
+std::optional<std::string> ControlWindow::choose_file(const std::string& filter, const std::string& initial_folder) {
+  // "名称|*.txt|程序|*.exe" becomes the dialog's NUL-separated pairs.
+  std::wstring filter_pairs = wide(filter);
+  std::replace(filter_pairs.begin(), filter_pairs.end(), L'|', L'\0');
+  filter_pairs.push_back(L'\0');
+  filter_pairs.push_back(L'\0');
+  std::wstring folder = wide(initial_folder);
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = window_;
+  dialog.lpstrFilter = filter_pairs.c_str();
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  // The settings files live in the folder the program started in: the
+  // dialog must not move the current folder.
+  dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  return narrow(file.data());
+}
+
+void ControlWindow::show_message(const std::string& text) {
+  MessageBoxW(window_, wide(text).c_str(), wide(control_window_spec().title).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void ControlWindow::close() {
+  if (window_) DestroyWindow(window_);
+}
+
+}  // namespace orvo
+#endif
