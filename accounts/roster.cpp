@@ -13,6 +13,7 @@ void Roster::clear() {
     rows_.clear();
     pending_.structure = true;
     pending_.rows.clear();
+    row_pending_.fill(false);
     notify = take_notifier_locked();
   }
   if (notify) notify();
@@ -34,9 +35,17 @@ AccountRow Roster::append(const std::array<std::string, kRosterColumns>& cells, 
 }
 
 std::function<void()> Roster::take_notifier_locked() {
-  if (notified_) return {};
+  // Without a notifier nothing is due yet: the one set later must still hear
+  // of the next change.
+  if (notified_ || !notify_) return {};
   notified_ = true;
   return notify_;
+}
+
+void Roster::mark_row_locked(AccountRow row) {
+  if (row_pending_[row]) return;
+  row_pending_[row] = true;
+  pending_.rows.push_back(row);
 }
 
 int Roster::row_count() const {
@@ -62,7 +71,7 @@ void Roster::set_ticked(AccountRow row, bool ticked) {
     if (row < 1 || row > static_cast<int>(rows_.size())) return;
     if (rows_[row - 1].ticked == ticked) return;
     rows_[row - 1].ticked = ticked;
-    pending_.rows.push_back(row);
+    mark_row_locked(row);
     notify = take_notifier_locked();
   }
   if (notify) notify();
@@ -82,7 +91,7 @@ void Roster::toggle_tick(AccountRow row) {
     std::lock_guard lock(mutex_);
     if (row < 1 || row > static_cast<int>(rows_.size())) return;
     rows_[row - 1].ticked = !rows_[row - 1].ticked;
-    pending_.rows.push_back(row);
+    mark_row_locked(row);
     notify = take_notifier_locked();
   }
   if (notify) notify();
@@ -95,7 +104,7 @@ void Roster::set_cell(AccountRow row, int column, const std::string& text) {
     std::lock_guard lock(mutex_);
     if (row < 1 || row > static_cast<int>(rows_.size()) || !valid_column(column)) return;
     rows_[row - 1].cells[column] = text;
-    pending_.rows.push_back(row);
+    mark_row_locked(row);
     notify = take_notifier_locked();
     if (column == kStatusColumn) observer = status_observer_;
   }
@@ -107,6 +116,7 @@ Roster::Changes Roster::take_changes() {
   std::lock_guard lock(mutex_);
   Changes changes = std::move(pending_);
   pending_ = Changes{};
+  row_pending_.fill(false);
   notified_ = false;
   return changes;
 }

@@ -59,10 +59,14 @@ class Roster {
  private:
   // The notifier to call after unlocking, or none when one is already due.
   std::function<void()> take_notifier_locked();
+  // Records a changed row once until the next take_changes(), so a burst of
+  // status writes while the window is busy does not pile up.
+  void mark_row_locked(AccountRow row);
 
   mutable std::mutex mutex_;
   std::vector<RosterRow> rows_;
   Changes pending_;
+  std::array<bool, kMaxRows + 1> row_pending_{};
   bool notified_ = false;
   std::function<void()> notify_;
   std::function<void(AccountRow, const std::string&)> status_observer_;

@@ -1,0 +1,67 @@
+#pragma once
+// The account file: one "account=password" per line, chosen by the user and
+// edited with ordinary editors. Parsed here; the window decides what to do
+// with a problem (a malformed file ends the program, the others do not).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "accounts/account_row.h"
+#include "accounts/roster.h"
+
+namespace orvo {
+
+inline constexpr std::string_view kMalformedAccountFileMessage = "请输入正确的账号密码路径和格式！！";
+// Shown in place of both account and password when accounts are hidden.
+inline constexpr std::string_view kHiddenAccountText = "我是你爸，千变万化";
+// Shown in place of the password otherwise: the same for every password, so
+// it gives away neither the text nor its length.
+inline constexpr std::string_view kPasswordMask = "******";
+
+struct AccountEntry {
+  std::string account;
+  std::string password;
+};
+
+enum class AccountFileStatus {
+  ok,
+  unreadable,  // missing file or empty path: no rows, not fatal
+  malformed,   // a line without a password: no rows, the program ends
+  too_many,    // more than kMaxRows accounts: the first kMaxRows are kept
+};
+
+struct AccountFile {
+  // Kept lines in file order (UTF-8), blank lines left out, so that
+  // account_lines[r - 1] and entries[r - 1] belong to AccountRow r.
+  std::vector<std::string> account_lines;
+  std::vector<AccountEntry> entries;
+
+  AccountFileStatus status = AccountFileStatus::ok;
+  std::string message;    // what to tell the user; empty when ok
+  int bad_line = 0;       // 1-based line of the file, for malformed
+  int account_count = 0;  // accounts in the file, before the kMaxRows cut
+
+  // The line of a row, or nullptr for a row that has none.
+  const std::string* line_for(AccountRow row) const;
+};
+
+// Bytes of the file -> lines and accounts. The file is GBK, or UTF-8 / UTF-16
+// when it starts with that encoding's byte-order mark. Lines end in CR LF or
+// a bare LF; a final line break makes no extra line; blank lines (nothing, or
+// only spaces and tabs) are skipped. Account is the text before the first
+// "=", password the text between the first and the second "=".
+AccountFile parse_account_file(std::string_view bytes);
+
+// Reads and parses the file at a UTF-8 path.
+AccountFile load_account_file(const std::string& utf8_path);
+
+// Empties the roster and appends one ticked row per account: number, account,
+// password mask, "主线", "未绑定"; with hide_accounts, kHiddenAccountText in
+// columns 1 and 2. A malformed file leaves the roster empty.
+void fill_roster(Roster& roster, const AccountFile& file, bool hide_accounts);
+
+// load_account_file then fill_roster; the result keeps account_lines for the
+// logins and the status for the window.
+AccountFile fill_roster(Roster& roster, const std::string& account_file_path, bool hide_accounts);
+
+}  // namespace orvo
