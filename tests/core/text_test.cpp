@@ -134,21 +134,20 @@ TEST(Gbk, EveryEncodableCharacterDecodesBack) {
 }
 
 TEST(Gbk, InvalidBytesBecomeReplacementCharacters) {
-  const std::string r = "\xEF\xBF\xBD";
   const struct {
     std::string gbk;
     std::string utf8;
   } cases[] = {
-      {bytes({0x81}), r},                        // truncated pair at the end
-      {"a" + bytes({0xCE}), "a" + r},            // truncated after text
-      {bytes({0xFF}), r},                        // never a lead byte
-      {bytes({0x81, 0x30}), r + "0"},            // lead before ASCII: the ASCII survives
-      {bytes({0xA2, 0x41}), r + "A"},            // unmapped pair with an ASCII trail
-      {bytes({0x81, 0x7F}), r + "\x7F"},         // 0x7F is never a trail byte
-      {bytes({0xCE, 0x0A}), r + "\n"},           // a line break is never swallowed
-      {bytes({0xAA, 0xA1}), r + r},              // user-defined area, not in the table
-      {bytes({0xAA, 0xA1, 0xCE, 0xD2}), r + r + "我"},  // and the next pair still decodes
-      {bytes({0xFF, 0xFF, 0xFF}), r + r + r},
+      {bytes({0x81}), "\uFFFD"},                         // truncated pair at the end
+      {bytes({0x61, 0xCE}), "a\uFFFD"},                 // truncated after text
+      {bytes({0xFF}), "\uFFFD"},                         // never a lead byte
+      {bytes({0x81, 0x30}), "\uFFFD" "0"},               // lead before ASCII: the ASCII survives
+      {bytes({0xA2, 0x41}), "\uFFFD" "A"},               // unmapped pair with an ASCII trail
+      {bytes({0x81, 0x7F}), "\uFFFD\x7F"},               // 0x7F is never a trail byte
+      {bytes({0xCE, 0x0A}), "\uFFFD\n"},                 // a line break is never swallowed
+      {bytes({0xAA, 0xA1}), "\uFFFD\uFFFD"},             // user-defined area, not in the table
+      {bytes({0xAA, 0xA1, 0xCE, 0xD2}), "\uFFFD\uFFFD我"},  // and the next pair still decodes
+      {bytes({0xFF, 0xFF, 0xFF}), "\uFFFD\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) EXPECT_EQ(gbk_to_utf8(c.gbk), c.utf8);
 }
@@ -186,9 +185,8 @@ TEST(Utf16, RoundTripsAndReplacesWhatIsBroken) {
   EXPECT_EQ(units, (std::u16string{u'a', u'\u6211', 0xD83D, 0xDE00, u'z'}));
   EXPECT_EQ(utf16_to_utf8(units), text);
 
-  const std::string r = "\xEF\xBF\xBD";
-  EXPECT_EQ(utf16_to_utf8(std::u16string{0xD800}), r);
-  EXPECT_EQ(utf16_to_utf8(std::u16string{u'x', 0xDC00, 0xD800, u'y'}), "x" + r + r + "y");
+  EXPECT_EQ(utf16_to_utf8(std::u16string{0xD800}), "\uFFFD");
+  EXPECT_EQ(utf16_to_utf8(std::u16string{u'x', 0xDC00, 0xD800, u'y'}), "x\uFFFD\uFFFDy");
   EXPECT_EQ(utf8_to_utf16("\xC3" "a"), (std::u16string{0xFFFD, u'a'}));
   EXPECT_EQ(utf8_to_utf16(""), u"");
 }
