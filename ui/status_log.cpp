@@ -55,9 +55,9 @@ void StatusLog::write(AccountRow row, const std::string& text) {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     std::error_code ignored;
-    const std::filesystem::path folder = std::filesystem::u8path(folder_);
+    const std::filesystem::path folder(std::u8string(folder_.begin(), folder_.end()));
     std::filesystem::create_directories(folder, ignored);
-    const std::filesystem::path path = folder / std::filesystem::u8path(day);
+    const std::filesystem::path path = folder / day;
 #ifdef _WIN32
     file_ = _wfopen(path.c_str(), L"ab");
 #else

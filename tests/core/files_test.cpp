@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvo {
 namespace {

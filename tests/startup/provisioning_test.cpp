@@ -5,39 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_engine.h"
+
 namespace orvo {
 namespace {
-
-// An engine that only answers its version.
-class VersionOnlyEngine : public AutomationEngine {
- public:
-  explicit VersionOnlyEngine(std::string version) : version_(std::move(version)) {}
-
- protected:
-  std::string ver() override { return version_; }
-  int set_path(const std::string&) override { return 0; }
-  int set_dict(int, const std::string&) override { return 0; }
-  int bind_window_ex(WindowHandle, const std::string&, const std::string&, const std::string&, const std::string&,
-                     int) override { return 0; }
-  std::string find_pic_e(int, int, int, int, const std::string&, const std::string&, double, int) override {
-    return NOT_FOUND;
-  }
-  std::string find_str_e(int, int, int, int, const std::string&, const std::string&, double) override {
-    return NOT_FOUND;
-  }
-  int move_to(int, int) override { return 0; }
-  int left_click() override { return 0; }
-  int right_click() override { return 0; }
-  int left_double_click() override { return 0; }
-  int wheel_down() override { return 0; }
-  int key_press(int) override { return 0; }
-  int key_down(int) override { return 0; }
-  int key_up(int) override { return 0; }
-  int send_string(WindowHandle, const std::string&) override { return 0; }
-
- private:
-  std::string version_;
-};
 
 struct ProgramExited {
   int code;
@@ -66,7 +37,7 @@ class RecordingHost : public ProvisioningHost {
 };
 
 TEST(Provisioning, ExpectedVersionTouchesNothing) {
-  VersionOnlyEngine engine("7.1941");
+  testing::FakeEngine engine("7.1941");
   RecordingHost host;
   provision_engine(engine, host);
   EXPECT_TRUE(host.events.empty());
@@ -74,7 +45,7 @@ TEST(Provisioning, ExpectedVersionTouchesNothing) {
 
 TEST(Provisioning, MissingOrOtherVersionWritesRegistersAndEnds) {
   for (const char* version : {"", "7.1940", "7.1941 "}) {
-    VersionOnlyEngine engine(version);
+    testing::FakeEngine engine(version);
     RecordingHost host;
     try {
       provision_engine(engine, host);
@@ -90,7 +61,7 @@ TEST(Provisioning, MissingOrOtherVersionWritesRegistersAndEnds) {
 }
 
 TEST(Provisioning, RegistrationThatCannotStartShowsTheErrorOnce) {
-  VersionOnlyEngine engine("");
+  testing::FakeEngine engine("");
   RecordingHost host;
   host.registration_starts = false;
   EXPECT_THROW(provision_engine(engine, host), ProgramExited);

@@ -7,7 +7,7 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
-#include "tests/core/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvo {
 namespace {

@@ -1,0 +1,85 @@
+// The program's entry: the global state, 202 engines (each provisioned as it
+// is created), then the control window and its message loop.
+#include <objbase.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "accounts/roster.h"
+#include "app/com_automation_engine.h"
+#include "app/provisioning_win.h"
+#include "app/session.h"
+#include "app/workers.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "ui/handlers.h"
+#include "ui/status_log.h"
+#include "ui/win/control_window.h"
+
+namespace {
+
+using orvo::AccountRow;
+
+struct Engines {
+  std::vector<std::unique_ptr<orvo::ComAutomationEngine>> pool;  // engine_pool, entry r-1 for row r
+  std::unique_ptr<orvo::ComAutomationEngine> screen;              // screen_engine
+  std::unique_ptr<orvo::ComAutomationEngine> probe;               // probe_engine
+};
+
+std::unique_ptr<orvo::ComAutomationEngine> provisioned_engine(orvo::ProvisioningHost& host) {
+  auto engine = std::make_unique<orvo::ComAutomationEngine>();
+  orvo::provision_engine(*engine, host);
+  return engine;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The user-interface thread is single-threaded for the file dialogs; the
+  // engine objects live in any apartment and are called from every worker.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  orvo::Roster roster;
+  orvo::RowList<orvo::WindowHandle> row_windows;  // RowWindow
+  orvo::RowControls row_controls;                 // RowControl
+  orvo::WindowsProvisioningHost host;
+  Engines engines;
+  engines.pool.reserve(orvo::kMaxRows);
+  for (int i = 0; i < orvo::kMaxRows; ++i) engines.pool.push_back(provisioned_engine(host));
+  orvo::Workers workers(roster, row_controls);  // WorkerList and SideWorkerList
+  engines.screen = provisioned_engine(host);
+  engines.probe = provisioned_engine(host);
+  orvo::RowList<std::string> account_lines;
+  orvo::RowList<unsigned long> client_pids;
+  orvo::ControlValues controls;
+  // A second look through the last engine created: a registration that
+  // changed under us is provisioned again.
+  orvo::provision_engine(*engines.probe, host);
+
+  orvo::Session session{roster,
+                        row_controls,
+                        row_windows,
+                        account_lines,
+                        client_pids,
+                        controls,
+                        [&engines](AccountRow row) -> orvo::AutomationEngine& { return *engines.pool.at(row - 1); },
+                        *engines.screen};
+
+  const std::string program_folder = orvo::program_folder();
+  orvo::StatusLog status_log(orvo::join_path(program_folder, "logs"), [&account_lines](AccountRow row) {
+    std::vector<std::string> parts = orvo::split(account_lines.at(row), "=");
+    return parts.empty() ? std::string() : parts.front();
+  });
+  roster.set_status_observer([&status_log](AccountRow row, const std::string& text) { status_log.write(row, text); });
+
+  orvo::ControlWindow window(roster, controls);
+  orvo::ControlHandlers handlers(orvo::HandlerDependencies{session, workers, window, program_folder, nullptr,
+                                                           nullptr, nullptr, {}});
+  if (window.create(handlers)) window.run();
+
+  roster.set_status_observer(nullptr);
+  // Every worker ends by its stop token; none is killed.
+  workers.stop_and_join_all(5000);
+  return 0;
+}

@@ -1,0 +1,18 @@
+add_library(orvo_startup STATIC provisioning.cpp)
+if(WIN32)
+  target_sources(orvo_startup PRIVATE provisioning_win.cpp com_automation_engine.cpp)
+  target_link_libraries(orvo_startup PUBLIC ole32 oleaut32 uuid)
+endif()
+target_link_libraries(orvo_startup PUBLIC orvo_app orvo_core PRIVATE orvo_warnings)
+
+if(WIN32)
+  # orvo.exe carries our dm.dll as a resource and writes it out when the
+  # engine is not registered on the machine.
+  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc
+       CONTENT "101 RCDATA \"$<TARGET_FILE:dm>\"\n")
+  add_executable(orvo WIN32 main_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc)
+  add_dependencies(orvo dm)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc PROPERTIES OBJECT_DEPENDS $<TARGET_FILE:dm>)
+  target_link_libraries(orvo PRIVATE orvo_startup orvo_ui_win orvo_warnings)
+  target_link_options(orvo PRIVATE -municode)
+endif()
