@@ -1,0 +1,278 @@
+// wintool: drives the control window from outside, the way a user would, for
+// the end-to-end tests and the demo (run under Wine next to the program).
+//
+//   wintool wait TITLE [ms]              wait for a top-level window, print its handle
+//   wait-gone TITLE [ms]                 wait until no such window is left
+//   message TITLE                        print a message box's text
+//   dismiss TITLE                        press OK on a message box
+//   click TITLE CONTROL                  click a control (by its name, "一键登录")
+//   real-click TITLE CONTROL             the same with the real mouse pointer
+//   text TITLE CONTROL                   print a control's text
+//   set-text TITLE CONTROL TEXT          replace a text box's text
+//   checked TITLE CONTROL                print 1 or 0 for a check box
+//   rows TITLE                           print the roster: tick and cells, tab-separated
+//   wait-status TITLE TEXT [ms]          wait until every roster row's status reads TEXT
+//   tick TITLE ROW 0|1                   set a roster row's tick
+//   screenshot TITLE FILE.bmp            save the window as it is on the screen
+//   close TITLE                          ask the window to close
+// Exit code 0 on success, 1 on a failure or timeout (said on stderr).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "accounts/roster.h"
+#include "core/files.h"
+#include "ui/control_layout.h"
+#include "ui/win/wide.h"
+
+namespace {
+
+using namespace orvo;
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "wintool: %s\n", why.c_str());
+  return 1;
+}
+
+void print(const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+HWND find_window(const std::string& title) { return FindWindowW(nullptr, wide(title).c_str()); }
+
+HWND wait_for_window(const std::string& title, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    if (HWND window = find_window(title); window && IsWindowVisible(window)) return window;
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+HWND control_of(HWND window, const std::string& name) {
+  const ControlSpec* spec = find_control(name);
+  return spec ? GetDlgItem(window, spec->id) : nullptr;
+}
+
+std::string text_of(HWND window) {
+  wchar_t buffer[4096];
+  LRESULT n = SendMessageW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer));
+  return narrow(std::wstring_view(buffer, static_cast<size_t>(n > 0 ? n : 0)));
+}
+
+// List-view messages carry pointers, which must point into the program's own
+// memory: a buffer is allocated there for each exchange.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) memory_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  bool ok() const { return memory_ != nullptr; }
+  void* address() const { return memory_; }
+  bool write(const void* data, size_t size, size_t offset = 0) {
+    return WriteProcessMemory(process_, static_cast<char*>(memory_) + offset, data, size, nullptr);
+  }
+  bool read(void* data, size_t size, size_t offset = 0) {
+    return ReadProcessMemory(process_, static_cast<char*>(memory_) + offset, data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* memory_ = nullptr;
+  size_t size_;
+};
+
+std::vector<RosterRow> read_rows(HWND window) {
+  std::vector<RosterRow> rows;
+  HWND list = control_of(window, "超级列表框1");
+  if (!list) return rows;
+  constexpr size_t kTextChars = 1024;
+  RemoteBuffer remote(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  if (!remote.ok()) return rows;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    RosterRow row;
+    for (int column = 0; column < kRosterColumns; ++column) {
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.cchTextMax = kTextChars;
+      item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.address()) + sizeof(LVITEMW));
+      remote.write(&item, sizeof item);
+      LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(remote.address()));
+      std::wstring text(kTextChars, L'\0');
+      remote.read(text.data(), kTextChars * sizeof(wchar_t), sizeof(LVITEMW));
+      text.resize(static_cast<size_t>(n > 0 ? n : 0));
+      row.cells[column] = narrow(text);
+    }
+    LRESULT state = SendMessageW(list, LVM_GETITEMSTATE, i, LVIS_STATEIMAGEMASK);
+    row.ticked = ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void real_click(HWND target) {
+  RECT r;
+  GetWindowRect(target, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+bool save_screenshot(HWND window, const std::string& path) {
+  RECT r;
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + stride * height);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(BITMAPINFOHEADER));
+  bytes.append(static_cast<const char*>(bits), stride * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return write_file_atomic(path, bytes);
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.size() < 2) return fail("usage: wintool COMMAND TITLE ...");
+  const std::string& command = args[0];
+  const std::string& title = args[1];
+  auto number = [&args](size_t i, int fallback) { return args.size() > i ? std::stoi(args[i]) : fallback; };
+
+  if (command == "wait") {
+    HWND window = wait_for_window(title, number(2, 30000));
+    if (!window) return fail("no window \"" + title + "\"");
+    print(std::to_string(reinterpret_cast<std::uintptr_t>(window)));
+    return 0;
+  }
+  if (command == "wait-gone") {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(number(2, 30000));
+    while (find_window(title)) {
+      if (std::chrono::steady_clock::now() > deadline) return fail("window \"" + title + "\" still there");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+  HWND window = wait_for_window(title, 10000);
+  if (!window) return fail("no window \"" + title + "\"");
+
+  if (command == "message") {
+    // A message box's text is its static control with id 0xFFFF.
+    print(text_of(GetDlgItem(window, 0xFFFF)));
+    return 0;
+  }
+  if (command == "dismiss") {
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  if (command == "close") {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "rows") {
+    for (const RosterRow& row : read_rows(window)) {
+      std::string line = row.ticked ? "1" : "0";
+      for (const std::string& cell : row.cells) line += "\t" + cell;
+      print(line);
+    }
+    return 0;
+  }
+  if (command == "wait-status" && args.size() >= 3) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(number(3, 120000));
+    while (true) {
+      std::vector<RosterRow> rows = read_rows(window);
+      bool all = !rows.empty();
+      for (const RosterRow& row : rows) all = all && row.cells[kStatusColumn] == args[2];
+      if (all) return 0;
+      if (std::chrono::steady_clock::now() > deadline) return fail("statuses never all read \"" + args[2] + "\"");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  if (command == "tick" && args.size() >= 4) {
+    HWND list = control_of(window, "超级列表框1");
+    RemoteBuffer remote(list, sizeof(LVITEMW));
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(args[3] == "1" ? 2 : 1);
+    if (!remote.ok() || !remote.write(&item, sizeof item)) return fail("cannot reach the roster");
+    SendMessageW(list, LVM_SETITEMSTATE, std::stoi(args[2]) - 1, reinterpret_cast<LPARAM>(remote.address()));
+    return 0;
+  }
+  if (command == "screenshot" && args.size() >= 3) {
+    return save_screenshot(window, args[2]) ? 0 : fail("cannot write " + args[2]);
+  }
+  if (args.size() < 3) return fail("command \"" + command + "\" needs a control");
+  HWND target = control_of(window, args[2]);
+  if (!target) return fail("no control \"" + args[2] + "\"");
+  if (command == "click") {
+    PostMessageW(target, BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (command == "real-click") {
+    real_click(target);
+    return 0;
+  }
+  if (command == "text") {
+    print(text_of(target));
+    return 0;
+  }
+  if (command == "set-text" && args.size() >= 4) {
+    SendMessageW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(args[3]).c_str()));
+    return 0;
+  }
+  if (command == "checked") {
+    print(SendMessageW(target, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
+    return 0;
+  }
+  return fail("unknown command \"" + command + "\"");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(narrow(argv[i]));
+  try {
+    return run(args);
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  }
+}
