@@ -108,13 +108,12 @@ struct SimulatedClock::Core final : StopWaker, std::enable_shared_from_this<Core
   // A stop request: the stopped thread's wait ends now, in turn.
   void wake(StopState* stop) override {
     std::lock_guard lock(mutex);
-    for (auto& [key, t] : queue) {
-      if (t->stop != stop) continue;
-      if (t->due > now) {
-        dequeue_locked(t);
-        enqueue_locked(t, now);
-      }
-      break;
+    auto it = std::find_if(queue.begin(), queue.end(),
+                           [stop](const auto& entry) { return entry.second->stop == stop; });
+    if (it != queue.end() && it->second->due > now) {
+      SimThread* t = it->second;  // the node goes away with dequeue
+      dequeue_locked(t);
+      enqueue_locked(t, now);
     }
     dispatch_locked();
   }

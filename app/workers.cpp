@@ -82,6 +82,7 @@ void WorkerHandle::thread_main(void* raw) {
 }
 
 void WorkerHandle::run() {
+  std::shared_ptr<WorkersState> owner = owner_.lock();
   if (ticket_) clock_.enter_thread(ticket_.get());
   bool stopped = false;
   std::string failure;
@@ -107,7 +108,7 @@ void WorkerHandle::run() {
     }
     t_current = nullptr;
   }
-  owner_->forget(this);
+  if (owner) owner->forget(this);
   end(stopped, std::move(failure));
 }
 
@@ -198,9 +199,10 @@ WorkerHandlePtr WorkersState::start(WorkerEntry entry, AccountRow row) {
 WorkerHandlePtr start_worker(WorkerEntry entry, AccountRow row) {
   WorkerHandle* caller = t_current;
   if (!caller) throw std::logic_error("start_worker: the calling thread is not a worker");
-  WorkersState& owner = *caller->owner_;
-  WorkerHandlePtr handle = owner.start(std::move(entry), row);
-  owner.worker_list.append(row, handle);
+  std::shared_ptr<WorkersState> owner = caller->owner_.lock();
+  if (!owner) throw std::logic_error("start_worker: the calling worker has no owner");
+  WorkerHandlePtr handle = owner->start(std::move(entry), row);
+  owner->worker_list.append(row, handle);
   return handle;
 }
 

@@ -103,7 +103,9 @@ class WorkerHandle {
   Clock& clock_;
   std::shared_ptr<Clock::Ticket> ticket_;
   std::shared_ptr<StopState> stop_;
-  std::shared_ptr<WorkersState> owner_;
+  // Weak: the owner's lists hold handles. The running thread holds it
+  // strongly, and the owner's destructor waits for every running thread.
+  std::weak_ptr<WorkersState> owner_;
   std::uint64_t serial_ = 0;
 
   mutable std::mutex mutex_;
