@@ -1,0 +1,243 @@
+// Capture of a real window's client area, by each method and in the default
+// order, also when another window covers it, and when the window is gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "engine/win/window_source.h"
+#include "tests/engine_win/test_support.h"
+
+namespace orvo::engine::win {
+namespace {
+
+using test::Placed;
+using test::TestWindow;
+
+std::uint32_t expected_pixel(const std::vector<Placed>& pictures, int x, int y) {
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
+    if (x >= it->x && y >= it->y && x < it->x + it->image.width && y < it->y + it->image.height)
+      return it->image.at(x - it->x, y - it->y);
+  return test::background_pixel(x, y);
+}
+
+// Number of pixels of image (captured at rect) that differ from the picture.
+int mismatches(const std::vector<Placed>& pictures, const Rect& rect, const Image& image) {
+  if (image.width != rect.width() || image.height != rect.height()) return rect.width() * rect.height();
+  int count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      count += image.at(x, y) != expected_pixel(pictures, rect.left + x, rect.top + y);
+  return count;
+}
+
+// Pumps this thread's messages for a while, so windows created here paint.
+void pump(int milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  MSG message;
+  while (static_cast<int>(end - GetTickCount()) > 0) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+}
+
+// The same picture in a window of this process, run by a thread of its own:
+// Wine's PrintWindow works only on windows of the calling process (the DC
+// it passes means nothing to another process), so this is where the
+// PrintWindow path can be seen to work under Wine.
+class LocalWindow {
+ public:
+  explicit LocalWindow(const std::vector<Placed>& pictures) {
+    thread_ = std::thread([this, pictures] { run(pictures); });
+    while (!ready_) Sleep(10);
+  }
+  ~LocalWindow() {
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND window() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<LocalWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        self->paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+      }
+      case WM_PRINTCLIENT:
+        self->paint(reinterpret_cast<HDC>(wparam));
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  void paint(HDC dc) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = test::kClientWidth;
+    info.bmiHeader.biHeight = -test::kClientHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    SetDIBitsToDevice(dc, 0, 0, test::kClientWidth, test::kClientHeight, 0, 0, 0, test::kClientHeight,
+                      pixels_.data(), &info, DIB_RGB_COLORS);
+  }
+  void run(const std::vector<Placed>& pictures) {
+    pixels_.resize(static_cast<size_t>(test::kClientWidth) * test::kClientHeight);
+    for (int y = 0; y < test::kClientHeight; ++y)
+      for (int x = 0; x < test::kClientWidth; ++x)
+        pixels_[static_cast<size_t>(y) * test::kClientWidth + x] = expected_pixel(pictures, x, y);
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = proc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"OrvoLocalTestWindow";
+    RegisterClassW(&window_class);
+    RECT frame{0, 0, test::kClientWidth, test::kClientHeight};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    HWND window = CreateWindowW(window_class.lpszClassName, L"local", WS_OVERLAPPEDWINDOW, 40, 40,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                window_class.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    window_ = window;
+    ready_ = true;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  }
+
+  std::vector<std::uint32_t> pixels_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<bool> ready_{false};
+  std::thread thread_;
+};
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = new TestWindow({test::standard_templates()}); }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(window_->ok()) << "engine_test_window did not start"; }
+
+  static inline TestWindow* window_ = nullptr;
+  const std::vector<Placed> pictures_ = test::standard_templates();
+};
+
+TEST_F(CaptureTest, DefaultOrderCapturesTheWholeClientAreaAndAnyRectangle) {
+  WindowSource source(window_->window());
+  int width = 0, height = 0;
+  ASSERT_TRUE(source.size(width, height));
+  EXPECT_EQ(width, test::kClientWidth);
+  EXPECT_EQ(height, test::kClientHeight);
+  for (const Rect rect : {Rect{0, 0, 1280, 800}, Rect{95, 115, 145, 145}, Rect{1270, 790, 1280, 800},
+                          Rect{0, 0, 1, 1}}) {
+    Image image;
+    ASSERT_TRUE(source.capture(rect, image));
+    EXPECT_EQ(mismatches(pictures_, rect, image), 0)
+        << "rect " << rect.left << "," << rect.top << " by " << capture_method_name(source.last_good_method());
+  }
+}
+
+// Each method on its own, where the platform has it. Under Wine, PrintWindow
+// sends WM_PRINT with a DC that only the calling process can use: it works
+// on the process's own windows, and another process's window draws nothing
+// (a blank capture, which the default order steps past).
+TEST_F(CaptureTest, EveryMethodAloneGivesTheRightPixels) {
+  const Rect rect{95, 115, 145, 145};
+  // The window DC first: the local window opens on top of the test window.
+  std::unique_ptr<LocalWindow> local;
+  for (CaptureMethod method : {CaptureMethod::window_dc, CaptureMethod::print_window_full_content,
+                               CaptureMethod::print_window}) {
+    if (method != CaptureMethod::window_dc && !local) local = std::make_unique<LocalWindow>(pictures_);
+    WindowSource source(method == CaptureMethod::window_dc ? window_->window() : local->window());
+    source.set_methods({method});
+    Image image;
+    ASSERT_TRUE(source.capture(rect, image)) << capture_method_name(method);
+    EXPECT_EQ(mismatches(pictures_, rect, image), 0) << capture_method_name(method);
+    EXPECT_EQ(source.last_good_method(), method);
+  }
+}
+
+TEST_F(CaptureTest, OneSourceReusedForManyRectangles) {
+  WindowSource source(window_->window());
+  Image image;
+  for (int i = 0; i < 20; ++i) {
+    const Rect rect{i * 37, i * 23, std::min(1280, i * 37 + 20 + i * 30), std::min(800, i * 23 + 10 + i * 17)};
+    ASSERT_TRUE(source.capture(rect, image));
+    ASSERT_EQ(mismatches(pictures_, rect, image), 0) << i;
+  }
+}
+
+// PrintWindow has the window paint itself, so what lies on top does not
+// matter. (Under Wine that needs a window of our own process, see above; the
+// window DC of a covered window holds what covers it there.)
+TEST_F(CaptureTest, CoveredWindowIsStillCapturedByPrintWindow) {
+  LocalWindow local(pictures_);
+  POINT origin{0, 0};
+  ClientToScreen(local.window(), &origin);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE | SS_GRAYRECT,
+                               origin.x + 50, origin.y + 80, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(cover, nullptr);
+  pump(300);
+  const Rect rect{60, 100, 200, 180};
+  WindowSource source(local.window());
+  Image image;
+  EXPECT_TRUE(source.capture(rect, image));
+  EXPECT_EQ(mismatches(pictures_, rect, image), 0) << capture_method_name(source.last_good_method());
+  DestroyWindow(cover);
+}
+
+TEST(CaptureFallbackTest, WindowThatIgnoresPrintClientFallsBackToItsDc) {
+  const std::vector<Placed> pictures = test::standard_templates();
+  TestWindow window({pictures, /*no_printclient=*/true});
+  ASSERT_TRUE(window.ok());
+  WindowSource source(window.window());
+  const Rect rect{95, 115, 145, 145};
+  Image image;
+  ASSERT_TRUE(source.capture(rect, image));
+  EXPECT_EQ(mismatches(pictures, rect, image), 0);
+  EXPECT_EQ(source.last_good_method(), CaptureMethod::window_dc);
+}
+
+TEST(CaptureFallbackTest, WindowThatWentAwayGivesNoSizeAndNoFrame) {
+  TestWindow window({});
+  ASSERT_TRUE(window.ok());
+  WindowSource source(window.window());
+  Image image;
+  ASSERT_TRUE(source.capture({0, 0, 10, 10}, image));
+  window.close();
+  int width = 0, height = 0;
+  EXPECT_FALSE(source.size(width, height));
+  EXPECT_FALSE(source.capture({0, 0, 10, 10}, image));
+}
+
+TEST(ScreenSourceTest, SeesTheTestWindowWhereItIsOnTheScreen) {
+  const std::vector<Placed> pictures = test::standard_templates();
+  TestWindow window({pictures});
+  ASSERT_TRUE(window.ok());
+  SetForegroundWindow(window.window());
+  pump(300);
+  POINT origin{0, 0};
+  ClientToScreen(window.window(), &origin);
+  ScreenSource screen;
+  int width = 0, height = 0;
+  ASSERT_TRUE(screen.size(width, height));
+  EXPECT_GE(width, origin.x + 200);
+  Image image;
+  ASSERT_TRUE(screen.capture({origin.x + 95, origin.y + 115, origin.x + 145, origin.y + 145}, image));
+  EXPECT_EQ(mismatches(pictures, {95, 115, 145, 145}, image), 0);
+}
+
+}  // namespace
+}  // namespace orvo::engine::win
