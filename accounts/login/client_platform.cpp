@@ -1,0 +1,43 @@
+#include "accounts/login/client_platform.h"
+
+namespace orvo {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view image_name) {
+  std::vector<ProcessId> pids;
+  for (const ProcessEntry& process : platform.processes()) {
+    if (equal_ignoring_ascii_case(process.image_name, image_name)) pids.push_back(process.pid);
+  }
+  return pids;
+}
+
+WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid) {
+  return window_of_process(platform, platform.top_level_windows(), pid);
+}
+
+WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid) {
+  for (const WindowRecord& record : windows) {
+    if (record.process_id == pid) return platform.root_owner(record.window);
+  }
+  return 0;
+}
+
+std::string program_folder_of(std::string_view program) {
+  std::size_t last = program.find_last_of("\\/");
+  // The separator stays: "C:" alone would mean drive C's current folder, not its root.
+  return last == std::string_view::npos ? std::string() : std::string(program.substr(0, last + 1));
+}
+
+}  // namespace orvo

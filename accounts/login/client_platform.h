@@ -1,0 +1,75 @@
+#pragma once
+// What the one-key login needs of the operating system: processes, starting
+// a program, top-level windows, window titles, ending a process. Windows
+// implements it in accounts/login/win; tests give a fake, so the login's
+// sequence runs natively.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/automation_engine.h"
+
+namespace orvo {
+
+using ProcessId = unsigned long;
+
+// The image name the game client runs under.
+inline constexpr std::string_view kClientImageName = "zhengtu.dat";
+
+struct ProcessEntry {
+  ProcessId pid = 0;
+  std::string image_name;  // the executable's file name, UTF-8
+};
+
+// One top-level window, as discovery records it.
+struct WindowRecord {
+  WindowHandle window = 0;
+  ProcessId process_id = 0;
+  unsigned long thread_id = 0;
+  std::string title;
+  std::string class_name;  // at most 50 characters
+};
+
+class ClientPlatform {
+ public:
+  virtual ~ClientPlatform() = default;
+
+  // The processes of a fresh snapshot, in its order; empty when no
+  // snapshot can be taken.
+  virtual std::vector<ProcessEntry> processes() = 0;
+
+  // Starts program (a UTF-8 path) with no command line and default window
+  // settings in working_folder ("" for the current folder), waits up to 1 s
+  // for it to be idle for input, and lets go of it. False with the system's
+  // reason in error when it cannot be started.
+  virtual bool start_program(const std::string& program, const std::string& working_folder,
+                             std::string& error) = 0;
+
+  // Every top-level window, in the order the system enumerates them.
+  virtual std::vector<WindowRecord> top_level_windows() = 0;
+
+  // The window at the root of window's chain of owners (window itself when
+  // it has no owner).
+  virtual WindowHandle root_owner(WindowHandle window) = 0;
+
+  // Sets a window's title; false when the window is gone or does not answer.
+  virtual bool set_window_title(WindowHandle window, const std::string& title) = 0;
+
+  // Ends a process with exit code 0; false when it cannot.
+  virtual bool terminate_process(ProcessId pid) = 0;
+};
+
+// The pids of the processes whose image name equals image_name, ignoring
+// the case of ASCII letters, in snapshot order.
+std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view image_name);
+
+// The root owner of the first top-level window that pid owns; 0 when pid
+// owns none.
+WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid);
+WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid);
+
+// The working folder a program is started in: its path up to and including
+// the last "\" (or "/"); "" when there is none.
+std::string program_folder_of(std::string_view program);
+
+}  // namespace orvo

@@ -1,0 +1,95 @@
+#include "accounts/login/login_worker.h"
+
+#include "accounts/account_line.h"
+#include "app/timing.h"
+#include "scripts/newchar/character_creation.h"
+#include "scripts/newchar/creation_login.h"
+#include "scripts/newchar/login_screen.h"
+#include "scripts/primitives/clicks.h"
+#include "scripts/primitives/screen_cleaning.h"
+
+namespace orvo {
+
+void login_worker(const Session& session, AccountRow row) {
+  const RowContext context(session, row);
+  if (session.controls.is_checked("选择框7")) {
+    create_character(context);
+    return;
+  }
+  if (!game_visible(context)) {
+    login_account(context, session.account_lines.at(row));
+    precise_sleep(200);
+  }
+  context.status_unless_stopping("游戏已登录");
+}
+
+void login_account(const RowContext& row, const std::string& account_line) {
+  reseed_random();
+  row.status_unless_stopping("账号登录中");
+  const AccountEntry entry = split_account_line(account_line);
+
+  for (;;) {
+    // Account box. Typed once the soft keypad is not up after the click (or
+    // the character list or the game shows).
+    for (;;) {
+      if (row.stopping()) return;
+      click_at(row, 861, 278);
+      random_pause(100, 300);
+      if (!soft_keypad_visible(row)) {
+        row.status_unless_stopping("账号框");
+        break;
+      }
+      random_pause(100, 300);
+      if (character_list_or_game_visible(row)) break;
+      random_pause(100, 300);
+    }
+    clear_and_type_account(row, entry.account);
+
+    // Password box. Typed once the soft keypad is up after the click (or the
+    // character list or the game shows).
+    for (;;) {
+      if (row.stopping()) return;
+      click_at(row, 882, 304);
+      random_pause(100, 300);
+      if (soft_keypad_visible(row)) {
+        row.status_unless_stopping("密码框");
+        break;
+      }
+      random_pause(100, 300);
+      if (character_list_or_game_visible(row)) break;
+      random_pause(100, 300);
+    }
+    clear_and_type_password(row, entry.password);
+    click_at(row, 772, 375);
+    precise_sleep(50);
+    row.engine.KeyPress(kKeyEnter);
+    random_pause(100, 300);
+
+    // The login confirmation, clicked until it is gone.
+    bool confirmation = login_confirmation_visible(row);
+    while (confirmation) {
+      click_at(row, 514, 399);
+      random_pause(100, 300);
+      confirmation = login_confirmation_visible(row);
+      if (confirmation) random_pause(100, 300);
+    }
+
+    random_pause(100, 300);
+    if (character_list_or_game_visible(row)) {
+      double_click_at(row, 262, 363);
+      random_pause(100, 300);
+      break;
+    }
+    // Back on the login screen: both fields again.
+    random_pause(100, 300);
+  }
+
+  random_pause(100, 300);
+  confirm_all(row);
+  clear_with_escape(row);
+  close_popups(row);
+  confirm_all(row);
+  row.status_unless_stopping("账号登录完毕");
+}
+
+}  // namespace orvo

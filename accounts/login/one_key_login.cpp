@@ -1,0 +1,138 @@
+#include "accounts/login/one_key_login.h"
+
+#include <atomic>
+#include <vector>
+
+#include "accounts/login/client_launch.h"
+#include "accounts/login/login_worker.h"
+#include "app/timing.h"
+
+namespace orvo {
+namespace {
+
+// What binding did for a row, which decides what its worker does.
+enum class Binding {
+  bound,
+  failed,       // BindWindowEx did not answer 1: "失败"
+  no_window,    // RowWindow has no window for the row
+  not_reached,  // binding stopped at an earlier row without a window
+};
+
+// precise_sleep services the window's messages, so a second press of
+// 一键登录 arrives while the first is still waiting.
+std::atomic<bool> login_running{false};
+
+class RunningGuard {
+ public:
+  RunningGuard() : acquired_(!login_running.exchange(true)) {}
+  ~RunningGuard() {
+    if (acquired_) login_running.store(false);
+  }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+  bool acquired() const { return acquired_; }
+
+ private:
+  bool acquired_;
+};
+
+void find_client_windows(const Session& session, ClientPlatform& platform) {
+  session.client_pids.assign(find_clients(platform, kClientImageName));
+  const std::vector<WindowRecord> windows = platform.top_level_windows();
+  for (ProcessId pid : session.client_pids.items()) {
+    session.row_windows.append(window_of_process(platform, windows, pid));
+  }
+}
+
+bool bind_row(const Session& session, AccountRow row, WindowHandle window) {
+  return session.engine(row).BindWindowEx(window, std::string(kBindDisplay), std::string(kBindMouse),
+                                          std::string(kBindKeypad), std::string(kBindPublic),
+                                          kBindMode) == 1;
+}
+
+// A row without a bound window gets a worker like every row, but one that
+// says why it does not log in: an unbound engine would search and click the
+// whole desktop.
+WorkerEntry login_entry(const Session& session, Binding binding) {
+  return [session, binding](AccountRow row) {
+    switch (binding) {
+      case Binding::bound: login_worker(session, row); return;
+      case Binding::failed: session.status(row, std::string(kBindFailedStatus)); return;
+      case Binding::no_window: session.status(row, std::string(kNoWindowStatus)); return;
+      case Binding::not_reached: session.status(row, std::string(kNotBoundStatus)); return;
+    }
+  };
+}
+
+}  // namespace
+
+OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
+  RunningGuard guard;
+  if (!guard.acquired()) return {OneKeyLoginEnd::already_running, {}};
+  const Session& session = context.session;
+  OneKeyLoginResult result;
+
+  // Forgetting the last login's windows first also makes a stop-all pressed
+  // from here on stop the launch, and keeps the feature buttons off the old
+  // windows until the new ones are bound.
+  session.row_windows.clear();
+  result.account_file =
+      fill_roster(session.roster, session.controls.text("编辑框1"), session.controls.is_checked("选择框2"));
+  if (result.account_file.status == AccountFileStatus::malformed) {
+    result.end = OneKeyLoginEnd::bad_account_file;
+    return result;
+  }
+  session.account_lines.assign(result.account_file.account_lines);
+  const int rows = session.roster.row_count();
+  context.workers.mark_checked_rows("开始运行", 10);
+
+  // Launch the missing clients.
+  session.client_pids.assign(find_clients(context.platform, kClientImageName));
+  const int missing = rows - session.client_pids.size();
+  for (AccountRow row = 1; row <= missing; ++row) {
+    if (session.roster.status(row) == "停止") {
+      result.end = OneKeyLoginEnd::stopped;
+      return result;
+    }
+    if (launch_client(session, context.platform, row) == LaunchResult::not_started) {
+      result.end = OneKeyLoginEnd::launch_failed;
+      return result;
+    }
+  }
+  precise_sleep(200);
+  activate_taskbar_buttons(session);
+
+  // Row i is paired with the i-th client in snapshot order.
+  find_client_windows(session, context.platform);
+
+  // Bind, row by row, until the first row without a window.
+  std::vector<Binding> bindings(rows + 1, Binding::not_reached);
+  for (AccountRow row = 1; row <= rows; ++row) {
+    AutomationEngine& engine = session.engine(row);
+    engine.SetPath(context.program_folder);
+    engine.SetDict(0, "zk.txt");
+    precise_sleep(200);
+    const WindowHandle window = session.row_windows.at(row);
+    if (window == 0) break;
+    const bool bound = bind_row(session, row, window);
+    session.status(row, bound ? "成功" : "失败");
+    bindings[row] = bound ? Binding::bound : Binding::failed;
+    if (session.stopping(row)) {
+      result.end = OneKeyLoginEnd::stopped;
+      return result;
+    }
+  }
+  for (AccountRow row = 1; row <= rows; ++row) {
+    if (bindings[row] == Binding::not_reached && session.row_windows.at(row) == 0) bindings[row] = Binding::no_window;
+  }
+
+  WorkerList& workers = context.workers.worker_list();
+  workers.clear();
+  for (AccountRow row = 1; row <= rows; ++row) {
+    workers.append(row, context.workers.start_worker(login_entry(session, bindings[row]), row));
+    precise_sleep(50);
+  }
+  return result;
+}
+
+}  // namespace orvo

@@ -1,0 +1,142 @@
+#include "accounts/login/win/win_client_platform.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace orvo {
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  std::u16string text = utf8_to_utf16(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string narrow(const wchar_t* text, std::size_t length) {
+  return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+
+std::string narrow(const wchar_t* text) { return narrow(text, wcslen(text)); }
+
+// A kernel handle, closed when it goes out of scope.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~OwnedHandle() {
+    if (handle_) CloseHandle(handle_);
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HANDLE handle_;
+};
+
+std::string system_error_text(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (buffer) {
+    while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
+      --length;
+    }
+    text = narrow(buffer, length);
+    LocalFree(buffer);
+  }
+  return text + " (" + std::to_string(code) + ")";
+}
+
+HWND to_hwnd(WindowHandle window) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)); }
+WindowHandle from_hwnd(HWND window) { return static_cast<WindowHandle>(reinterpret_cast<std::intptr_t>(window)); }
+
+BOOL CALLBACK record_window(HWND window, LPARAM param) {
+  auto& records = *reinterpret_cast<std::vector<WindowRecord>*>(param);
+  WindowRecord record;
+  record.window = from_hwnd(window);
+  DWORD pid = 0;
+  record.thread_id = GetWindowThreadProcessId(window, &pid);
+  record.process_id = pid;
+  wchar_t title[512] = {};
+  // GetWindowTextW of another process's window reads the text the system
+  // keeps for it; it sends nothing, so a hung client cannot block us here.
+  int title_length = GetWindowTextW(window, title, 512);
+  record.title = narrow(title, title_length > 0 ? static_cast<std::size_t>(title_length) : 0);
+  wchar_t class_name[51] = {};
+  int class_length = GetClassNameW(window, class_name, 51);
+  record.class_name = narrow(class_name, class_length > 0 ? static_cast<std::size_t>(class_length) : 0);
+  records.push_back(std::move(record));
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> WinClientPlatform::processes() {
+  std::vector<ProcessEntry> entries;
+  OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return entries;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    entries.push_back(ProcessEntry{entry.th32ProcessID, narrow(entry.szExeFile)});
+  }
+  return entries;
+}
+
+bool WinClientPlatform::start_program(const std::string& program, const std::string& working_folder,
+                                      std::string& error) {
+  if (program.empty()) {
+    error = "没有游戏路径";
+    return false;
+  }
+  const std::wstring application = wide(program);
+  const std::wstring folder = wide(working_folder);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(application.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    error = "CreateProcessW: " + system_error_text(GetLastError());
+    return false;
+  }
+  OwnedHandle process(info.hProcess);
+  OwnedHandle thread(info.hThread);
+  // Gives the client a moment to create its launcher; a console program or
+  // a slow one simply returns at once or after the second.
+  WaitForInputIdle(process.get(), 1000);
+  return true;
+}
+
+std::vector<WindowRecord> WinClientPlatform::top_level_windows() {
+  std::vector<WindowRecord> records;
+  EnumWindows(record_window, reinterpret_cast<LPARAM>(&records));
+  return records;
+}
+
+WindowHandle WinClientPlatform::root_owner(WindowHandle window) {
+  HWND root = GetAncestor(to_hwnd(window), GA_ROOTOWNER);
+  return root ? from_hwnd(root) : window;
+}
+
+bool WinClientPlatform::set_window_title(WindowHandle window, const std::string& title) {
+  const std::wstring text = wide(title);
+  DWORD_PTR answer = 0;
+  // SetWindowTextW sends WM_SETTEXT and waits for the client without end;
+  // a client that hangs must not freeze the control window with it.
+  return SendMessageTimeoutW(to_hwnd(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                             SMTO_ABORTIFHUNG, 1000, &answer) != 0;
+}
+
+bool WinClientPlatform::terminate_process(ProcessId pid) {
+  OwnedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  return process && TerminateProcess(process.get(), 0);
+}
+
+}  // namespace orvo
