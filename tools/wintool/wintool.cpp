@@ -127,16 +127,22 @@ std::vector<RosterRow> read_rows(HWND window) {
   return rows;
 }
 
-void real_click(HWND target) {
-  RECT r;
-  GetWindowRect(target, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+// A real click with the mouse pointer, as a user makes it.
+void real_click_at(HWND top_level, POINT screen) {
+  SetForegroundWindow(top_level);
+  SetCursorPos(screen.x, screen.y);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   INPUT inputs[2]{};
   inputs[0].type = inputs[1].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   SendInput(2, inputs, sizeof(INPUT));
+}
+
+void real_click(HWND top_level, HWND target) {
+  RECT r;
+  GetWindowRect(target, &r);
+  real_click_at(top_level, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 bool save_screenshot(HWND window, const std::string& path) {
@@ -227,14 +233,24 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (command == "tick" && args.size() >= 4) {
+    // Ticks change the way a user changes them: a click on the row.
+    const int row = std::stoi(args[2]);
+    const bool wanted = args[3] == "1";
+    std::vector<RosterRow> rows = read_rows(window);
+    if (row < 1 || row > static_cast<int>(rows.size())) return fail("no row " + args[2]);
+    if (rows[row - 1].ticked == wanted) return 0;
     HWND list = control_of(window, "超级列表框1");
-    RemoteBuffer remote(list, sizeof(LVITEMW));
-    LVITEMW item{};
-    item.stateMask = LVIS_STATEIMAGEMASK;
-    item.state = INDEXTOSTATEIMAGEMASK(args[3] == "1" ? 2 : 1);
-    if (!remote.ok() || !remote.write(&item, sizeof item)) return fail("cannot reach the roster");
-    SendMessageW(list, LVM_SETITEMSTATE, std::stoi(args[2]) - 1, reinterpret_cast<LPARAM>(remote.address()));
-    return 0;
+    RemoteBuffer remote(list, sizeof(RECT));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    if (!remote.ok() || !remote.write(&label, sizeof label)) return fail("cannot reach the roster");
+    SendMessageW(list, LVM_GETITEMRECT, row - 1, reinterpret_cast<LPARAM>(remote.address()));
+    remote.read(&label, sizeof label);
+    POINT centre{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    ClientToScreen(list, &centre);
+    real_click_at(window, centre);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return read_rows(window)[row - 1].ticked == wanted ? 0 : fail("row " + args[2] + " did not change its tick");
   }
   if (command == "screenshot" && args.size() >= 3) {
     return save_screenshot(window, args[2]) ? 0 : fail("cannot write " + args[2]);
@@ -247,7 +263,7 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "real-click") {
-    real_click(target);
+    real_click(window, target);
     return 0;
   }
   if (command == "text") {

@@ -15,6 +15,10 @@ namespace orvo {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"OrvoControlWindow";
+// Status writes arrive from hundreds of workers; the roster is redrawn at
+// most this often so that clicks never wait behind a stream of redraws.
+constexpr DWORD kRosterRefreshMs = 100;
+constexpr UINT_PTR kRosterTimer = 1;
 
 // Wine and Chinese Windows ship different CJK faces; take the first one the
 // system has, so the captions never render as boxes.
@@ -73,6 +77,10 @@ bool ControlWindow::create(WindowEvents& events) {
   INITCOMMONCONTROLSEX common{sizeof common, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                  ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
+
+  // Workers mostly sleep; when many wake at once the window still comes
+  // first, so a click is answered while they write.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
@@ -148,7 +156,9 @@ void ControlWindow::create_controls() {
         break;
       case ControlKind::list_view:
         window_class = WC_LISTVIEWW;
-        style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+        // Owner data: the list asks for the cells of the rows it paints, so
+        // a status write costs a redraw of one visible row, not a copy.
+        style |= LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA;
         ex_style = WS_EX_CLIENTEDGE;
         break;
       case ControlKind::tab:
@@ -195,6 +205,8 @@ void ControlWindow::create_roster_view(HWND list) {
   roster_view_ = list;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  // The ticks come from the roster model too.
+  SendMessageW(list, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   int index = 0;
   for (const ColumnSpec& column : roster_columns()) {
     std::wstring title = wide(column.title);
@@ -279,7 +291,14 @@ LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
     case WM_NOTIFY:
       return on_notify(*reinterpret_cast<const NMHDR*>(lparam));
     case kRosterChangedMessage:
-      refresh_roster();
+      on_roster_changed();
+      return 0;
+    case WM_TIMER:
+      if (wparam == kRosterTimer) {
+        KillTimer(window_, kRosterTimer);
+        refresh_timer_set_ = false;
+        refresh_roster();
+      }
       return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
@@ -326,63 +345,85 @@ LRESULT ControlWindow::on_notify(const NMHDR& header) {
     return 0;
   }
   if (header.hwndFrom != roster_view_) return 0;
-  if (header.code == LVN_ITEMCHANGED) {
-    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
-    const bool tick_changed =
-        (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK);
-    if (tick_changed && !syncing_roster_ && change.iItem >= 0)
-      roster_.set_ticked(change.iItem + 1, ((change.uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2);
-  } else if (header.code == NM_CLICK) {
-    const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
-    LVHITTESTINFO hit{};
-    hit.pt = click.ptAction;
-    SendMessageW(roster_view_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    // A click on the check box itself already toggles it.
-    if (hit.iItem >= 0 && !(hit.flags & LVHT_ONITEMSTATEICON) && events_) events_->on_roster_row(hit.iItem + 1);
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+      const int index = info.item.iItem;
+      if (index < 0 || index >= static_cast<int>(shown_rows_.size())) return 0;
+      const ShownRow& row = shown_rows_[index];
+      if ((info.item.mask & LVIF_TEXT) && info.item.pszText && info.item.cchTextMax > 0 &&
+          info.item.iSubItem >= 0 && info.item.iSubItem < kRosterColumns) {
+        const std::wstring& text = row.cells[info.item.iSubItem];
+        const size_t n = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
+        std::copy_n(text.data(), n, info.item.pszText);
+        info.item.pszText[n] = L'\0';
+      }
+      if (info.item.mask & LVIF_STATE) {
+        info.item.state = INDEXTOSTATEIMAGEMASK(row.ticked ? 2 : 1);
+        info.item.stateMask = LVIS_STATEIMAGEMASK;
+      }
+      return 0;
+    }
+    case NM_CLICK: {
+      const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+      LVHITTESTINFO hit{};
+      hit.pt = click.ptAction;
+      SendMessageW(roster_view_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if (hit.iItem < 0) return 0;
+      // An owner-data list does not tick by itself: the check box toggles
+      // the model, and so does a click anywhere else on the row.
+      if (hit.flags & LVHT_ONITEMSTATEICON)
+        roster_.toggle_tick(hit.iItem + 1);
+      else if (events_)
+        events_->on_roster_row(hit.iItem + 1);
+      return 0;
+    }
+    case LVN_KEYDOWN: {
+      const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
+      if (key.wVKey != VK_SPACE) return 0;
+      const int selected = static_cast<int>(SendMessageW(roster_view_, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+      if (selected >= 0) roster_.toggle_tick(selected + 1);
+      return 0;
+    }
   }
   return 0;
 }
 
+void ControlWindow::on_roster_changed() {
+  const DWORD since = GetTickCount() - last_refresh_;
+  if (since >= kRosterRefreshMs) {
+    refresh_roster();
+  } else if (!refresh_timer_set_) {
+    refresh_timer_set_ = SetTimer(window_, kRosterTimer, kRosterRefreshMs - since, nullptr) != 0;
+    if (!refresh_timer_set_) refresh_roster();
+  }
+}
+
 void ControlWindow::refresh_roster() {
+  last_refresh_ = GetTickCount();
   if (!roster_view_) return;
   Roster::Changes changes = roster_.take_changes();
   if (!changes.structure && changes.rows.empty()) return;
   std::vector<RosterRow> rows = roster_.snapshot();
-  syncing_roster_ = true;
-  SendMessageW(roster_view_, WM_SETREDRAW, FALSE, 0);
-  if (changes.structure) {
-    SendMessageW(roster_view_, LVM_DELETEALLITEMS, 0, 0);
-    for (size_t i = 0; i < rows.size(); ++i) {
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.iItem = static_cast<int>(i);
-      item.pszText = const_cast<wchar_t*>(L"");
-      SendMessageW(roster_view_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-      refresh_roster_row(static_cast<AccountRow>(i + 1), rows[i]);
-    }
-  } else {
-    std::sort(changes.rows.begin(), changes.rows.end());
-    changes.rows.erase(std::unique(changes.rows.begin(), changes.rows.end()), changes.rows.end());
-    for (AccountRow row : changes.rows)
-      if (row >= 1 && row <= static_cast<int>(rows.size())) refresh_roster_row(row, rows[row - 1]);
+  auto show = [this, &rows](size_t i) {
+    for (int column = 0; column < kRosterColumns; ++column) shown_rows_[i].cells[column] = wide(rows[i].cells[column]);
+    shown_rows_[i].ticked = rows[i].ticked;
+  };
+  if (changes.structure || rows.size() != shown_rows_.size()) {
+    shown_rows_.assign(rows.size(), ShownRow{});
+    for (size_t i = 0; i < rows.size(); ++i) show(i);
+    SendMessageW(roster_view_, LVM_SETITEMCOUNT, rows.size(), 0);
+    InvalidateRect(roster_view_, nullptr, FALSE);
+    return;
   }
-  SendMessageW(roster_view_, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(roster_view_, nullptr, FALSE);
-  syncing_roster_ = false;
-}
-
-void ControlWindow::refresh_roster_row(AccountRow row, const RosterRow& data) {
-  for (int column = 0; column < kRosterColumns; ++column) {
-    std::wstring text = wide(data.cells[column]);
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    SendMessageW(roster_view_, LVM_SETITEMTEXTW, row - 1, reinterpret_cast<LPARAM>(&item));
+  int first = static_cast<int>(rows.size()), last = -1;
+  for (AccountRow row : changes.rows) {
+    if (row < 1 || row > static_cast<int>(rows.size())) continue;
+    show(row - 1);
+    first = std::min(first, row - 1);
+    last = std::max(last, row - 1);
   }
-  LVITEMW state{};
-  state.stateMask = LVIS_STATEIMAGEMASK;
-  state.state = INDEXTOSTATEIMAGEMASK(data.ticked ? 2 : 1);
-  SendMessageW(roster_view_, LVM_SETITEMSTATE, row - 1, reinterpret_cast<LPARAM>(&state));
+  if (last >= first) SendMessageW(roster_view_, LVM_REDRAWITEMS, first, last);
 }
 
 std::string ControlWindow::text_of(const std::string& name) {
