@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "accounts/login/client_commands.h"
+#include "accounts/login/one_key_login.h"
+#include "accounts/login/win/win_client_platform.h"
 #include "accounts/roster.h"
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
@@ -73,9 +76,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   });
   roster.set_status_observer([&status_log](AccountRow row, const std::string& text) { status_log.write(row, text); });
 
+  orvo::WinClientPlatform platform;
   orvo::ControlWindow window(roster, controls);
-  orvo::ControlHandlers handlers(orvo::HandlerDependencies{session, workers, window, program_folder, nullptr,
-                                                           nullptr, nullptr, {}});
+  orvo::ControlHandlers handlers(orvo::HandlerDependencies{
+      session, workers, window, program_folder,
+      [&] { return orvo::one_key_login(orvo::OneKeyLoginContext{session, workers, platform, program_folder}); },
+      [&] { orvo::number_game_windows(session, platform); },
+      [&] { orvo::end_checked_clients(session, workers, platform); },
+      {}});
   if (window.create(handlers)) window.run();
 
   roster.set_status_observer(nullptr);

@@ -51,7 +51,7 @@ void ControlHandlers::on_click(const std::string& control) {
   if (closing_) return;
   Roster& roster = d_.session.roster;
   if (control == "一键登录") {
-    if (d_.one_key_login) d_.one_key_login();
+    if (d_.one_key_login) report_account_file(d_.one_key_login().account_file);
   } else if (control == "全部停止") {
     stop_all();
   } else if (control == "停止登录") {
@@ -82,14 +82,18 @@ bool ControlHandlers::reload_roster() {
   AccountFile file = fill_roster(d_.session.roster, d_.window.text_of("编辑框1"),
                                  d_.session.controls.is_checked("选择框2"));
   d_.session.account_lines.assign(file.account_lines);
-  if (file.status == AccountFileStatus::malformed) {
-    d_.window.show_message(std::string(kMalformedAccountFileMessage));
-    closing_ = true;
-    d_.window.close();
-    return false;
-  }
-  if (file.status == AccountFileStatus::too_many) d_.window.show_message(file.message);
-  return true;
+  return report_account_file(file);
+}
+
+bool ControlHandlers::report_account_file(const AccountFile& file) {
+  if (file.status == AccountFileStatus::ok || file.message.empty()) return true;
+  d_.window.show_message(file.message);
+  if (file.status != AccountFileStatus::malformed) return true;
+  // The settings are saved as the window closes, so a path just chosen is
+  // not lost with the program.
+  closing_ = true;
+  d_.window.close();
+  return false;
 }
 
 void ControlHandlers::stop_all() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/login/one_key_login.h"
 #include "app/session.h"
 #include "app/workers.h"
 #include "ui/settings_files.h"
@@ -38,7 +39,7 @@ struct HandlerDependencies {
   WindowAccess& window;
   std::string program_folder;
   // The one-key login (runs on the user-interface thread).
-  std::function<void()> one_key_login;
+  std::function<OneKeyLoginResult()> one_key_login;
   // 开标题序号 and 关所有游戏 on the real game clients.
   std::function<void()> number_game_windows;
   std::function<void()> end_checked_clients;
@@ -69,6 +70,9 @@ class ControlHandlers final : public WindowEvents {
   void start_feature(const FeatureButton& button);
   void choose_account_file();
   void choose_game_program();
+  // Tells the user what went wrong with the account file; a malformed one
+  // ends the program. False when the program is ending.
+  bool report_account_file(const AccountFile& file);
 
   HandlerDependencies d_;
   std::string settings_dir_;

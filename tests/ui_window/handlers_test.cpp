@@ -48,7 +48,10 @@ class HandlersTest : public ::testing::Test {
     if (!handlers_) {
       workers_ = std::make_unique<Workers>(roster_, row_controls_);
       handlers_ = std::make_unique<ControlHandlers>(HandlerDependencies{
-          session_, *workers_, window_, "C:\\程序", [this] { ++logins_; }, nullptr, nullptr, {}});
+          session_, *workers_, window_, "C:\\程序", [this] {
+            ++logins_;
+            return login_result_;
+          }, nullptr, nullptr, {}});
     }
     return *handlers_;
   }
@@ -76,6 +79,7 @@ class HandlersTest : public ::testing::Test {
   std::unique_ptr<Workers> workers_;
   std::unique_ptr<ControlHandlers> handlers_;
   int logins_ = 0;
+  OneKeyLoginResult login_result_;
 };
 
 TEST_F(HandlersTest, CreatedSetsUpTheScreenEngineAndLoadsSettingsFromTheWorkingFolder) {
@@ -175,6 +179,19 @@ TEST_F(HandlersTest, TestButtonStartsItsWorkerOnTheSideList) {
 
 TEST_F(HandlersTest, OneKeyLoginButtonRunsTheLogin) {
   handlers().on_click("一键登录");
+  EXPECT_EQ(logins_, 1);
+  EXPECT_TRUE(window_.messages.empty());
+  EXPECT_FALSE(window_.closed);
+}
+
+TEST_F(HandlersTest, OneKeyLoginOnAMalformedFileShowsTheMessageAndEnds) {
+  login_result_.end = OneKeyLoginEnd::bad_account_file;
+  login_result_.account_file.status = AccountFileStatus::malformed;
+  login_result_.account_file.message = std::string(kMalformedAccountFileMessage);
+  handlers().on_click("一键登录");
+  EXPECT_EQ(window_.messages, (std::vector<std::string>{"请输入正确的账号密码路径和格式！！"}));
+  EXPECT_TRUE(window_.closed);
+  handlers().on_click("一键登录");  // the window is closing: nothing more runs
   EXPECT_EQ(logins_, 1);
 }
 
