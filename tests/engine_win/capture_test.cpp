@@ -13,15 +13,10 @@
 namespace orvo::engine::win {
 namespace {
 
+using test::expected_pixel;
+using test::LocalWindow;
 using test::Placed;
 using test::TestWindow;
-
-std::uint32_t expected_pixel(const std::vector<Placed>& pictures, int x, int y) {
-  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
-    if (x >= it->x && y >= it->y && x < it->x + it->image.width && y < it->y + it->image.height)
-      return it->image.at(x - it->x, y - it->y);
-  return test::background_pixel(x, y);
-}
 
 // Number of pixels of image (captured at rect) that differ from the picture.
 int mismatches(const std::vector<Placed>& pictures, const Rect& rect, const Image& image) {
@@ -42,84 +37,6 @@ void pump(int milliseconds) {
     Sleep(10);
   }
 }
-
-// The same picture in a window of this process, run by a thread of its own:
-// Wine's PrintWindow works only on windows of the calling process (the DC
-// it passes means nothing to another process), so this is where the
-// PrintWindow path can be seen to work under Wine.
-class LocalWindow {
- public:
-  explicit LocalWindow(const std::vector<Placed>& pictures) {
-    thread_ = std::thread([this, pictures] { run(pictures); });
-    while (!ready_) Sleep(10);
-  }
-  ~LocalWindow() {
-    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  HWND window() const { return window_; }
-
- private:
-  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = reinterpret_cast<LocalWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-      case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        self->paint(dc);
-        EndPaint(window, &paint);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        self->paint(reinterpret_cast<HDC>(wparam));
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-  void paint(HDC dc) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = test::kClientWidth;
-    info.bmiHeader.biHeight = -test::kClientHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    SetDIBitsToDevice(dc, 0, 0, test::kClientWidth, test::kClientHeight, 0, 0, 0, test::kClientHeight,
-                      pixels_.data(), &info, DIB_RGB_COLORS);
-  }
-  void run(const std::vector<Placed>& pictures) {
-    pixels_.resize(static_cast<size_t>(test::kClientWidth) * test::kClientHeight);
-    for (int y = 0; y < test::kClientHeight; ++y)
-      for (int x = 0; x < test::kClientWidth; ++x)
-        pixels_[static_cast<size_t>(y) * test::kClientWidth + x] = expected_pixel(pictures, x, y);
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = proc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"OrvoLocalTestWindow";
-    RegisterClassW(&window_class);
-    RECT frame{0, 0, test::kClientWidth, test::kClientHeight};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowW(window_class.lpszClassName, L"local", WS_OVERLAPPEDWINDOW, 40, 40,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                window_class.hInstance, nullptr);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    window_ = window;
-    ready_ = true;
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-  }
-
-  std::vector<std::uint32_t> pixels_;
-  std::atomic<HWND> window_{nullptr};
-  std::atomic<bool> ready_{false};
-  std::thread thread_;
-};
 
 class CaptureTest : public ::testing::Test {
  protected:

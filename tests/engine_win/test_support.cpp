@@ -80,6 +80,83 @@ bool write_standard_templates(const fs::path& folder) {
   return true;
 }
 
+std::uint32_t expected_pixel(const std::vector<Placed>& pictures, int x, int y) {
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it)
+    if (x >= it->x && y >= it->y && x < it->x + it->image.width && y < it->y + it->image.height)
+      return it->image.at(x - it->x, y - it->y);
+  return background_pixel(x, y);
+}
+
+LocalWindow::LocalWindow(const std::vector<Placed>& pictures) {
+  thread_ = std::thread([this, pictures] { run(pictures); });
+  while (!ready_) Sleep(10);
+}
+
+LocalWindow::~LocalWindow() {
+  if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+  thread_.join();
+}
+
+LRESULT CALLBACK LocalWindow::proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = reinterpret_cast<LocalWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      if (self) self->paint(dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      if (self) self->paint(reinterpret_cast<HDC>(wparam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void LocalWindow::paint(HDC dc) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = kClientWidth;
+  info.bmiHeader.biHeight = -kClientHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  SetDIBitsToDevice(dc, 0, 0, kClientWidth, kClientHeight, 0, 0, 0, kClientHeight, pixels_.data(), &info,
+                    DIB_RGB_COLORS);
+}
+
+void LocalWindow::run(const std::vector<Placed>& pictures) {
+  pixels_.resize(static_cast<size_t>(kClientWidth) * kClientHeight);
+  for (int y = 0; y < kClientHeight; ++y)
+    for (int x = 0; x < kClientWidth; ++x)
+      pixels_[static_cast<size_t>(y) * kClientWidth + x] = expected_pixel(pictures, x, y);
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"OrvoLocalTestWindow";
+  RegisterClassW(&window_class);
+  RECT frame{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND window = CreateWindowW(window_class.lpszClassName, L"local", WS_OVERLAPPEDWINDOW, 40, 40,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                              window_class.hInstance, nullptr);
+  if (window) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+  }
+  window_ = window;
+  ready_ = true;
+  if (!window) return;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+}
+
 fs::path exe_dir() {
   wchar_t path[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));

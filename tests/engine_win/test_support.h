@@ -4,10 +4,12 @@
 // program from a test.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/surface.h"
@@ -38,6 +40,9 @@ struct Placed {
 std::vector<Placed> standard_templates();
 // Writes standard_templates() under folder; false on any failure.
 bool write_standard_templates(const std::filesystem::path& folder);
+
+// What the test window shows at client pixel (x, y) with these pictures.
+std::uint32_t expected_pixel(const std::vector<Placed>& pictures, int x, int y);
 
 std::filesystem::path exe_dir();
 
@@ -75,6 +80,29 @@ class TestWindow {
   HANDLE process_ = nullptr;
   unsigned marks_ = 0;
   size_t consumed_ = 0;
+};
+
+// The same picture in a window of this process, run by a thread of its own:
+// Wine's PrintWindow works only on windows of the calling process (the DC
+// it passes means nothing to another process), so this is where the
+// PrintWindow path can be seen to work under Wine.
+class LocalWindow {
+ public:
+  explicit LocalWindow(const std::vector<Placed>& pictures);
+  ~LocalWindow();
+  LocalWindow(const LocalWindow&) = delete;
+  LocalWindow& operator=(const LocalWindow&) = delete;
+  HWND window() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void paint(HDC dc);
+  void run(const std::vector<Placed>& pictures);
+
+  std::vector<std::uint32_t> pixels_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<bool> ready_{false};
+  std::thread thread_;
 };
 
 }  // namespace orvo::engine::win::test
