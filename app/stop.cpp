@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <exception>
 
 #include "app/automation_engine.h"
 
@@ -84,8 +85,13 @@ WorkerContextScope::WorkerContextScope(const WorkerContext& context)
 
 WorkerContextScope::~WorkerContextScope() { current_worker_context() = saved_; }
 
+bool stop_pending() {
+  StopState* stop = current_stop();
+  return stop && stop->requested() && std::uncaught_exceptions() == 0;
+}
+
 void throw_if_stop_requested() {
-  if (StopState* stop = current_stop(); stop && stop->requested()) throw WorkerStopped{};
+  if (stop_pending()) throw WorkerStopped{};
 }
 
 }  // namespace orvo

@@ -104,8 +104,15 @@ class WorkerContextScope {
   WorkerContext saved_;
 };
 
+// True when the calling worker's stop was requested and it is not already
+// unwinding. A destructor that runs because of WorkerStopped (releasing a
+// held key, say) may still call the engine and pause: throwing again from
+// it would end the program, so those calls go through and pauses return at
+// once instead.
+bool stop_pending();
+
 // Declared with the engine (every engine call checks it): throws
-// WorkerStopped when the calling worker's stop was requested.
+// WorkerStopped when stop_pending().
 void throw_if_stop_requested();
 
 }  // namespace orvo

@@ -22,8 +22,11 @@ std::int64_t multiplier_for(std::int64_t unit) {
 
 bool wait_ms(std::int64_t ms) {
   StopState* stop = current_stop();
-  if (stop && stop->requested()) throw WorkerStopped{};
-  if (!current_clock().wait(ms, stop) && stop) throw WorkerStopped{};
+  if (stop && stop->requested()) {
+    throw_if_stop_requested();
+    return true;  // unwinding from the stop already: no more waiting
+  }
+  if (!current_clock().wait(ms, stop)) throw_if_stop_requested();
   return true;
 }
 

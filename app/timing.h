@@ -11,8 +11,9 @@
 // The wait goes through the calling thread's clock (app/clock.h): the real
 // one keeps the thread's message queue serviced while it waits (Windows), a
 // simulated one runs in virtual time. On a worker whose stop was requested
-// the current or next wait throws WorkerStopped (app/stop.h); on any other
-// thread it never throws. Otherwise it returns true.
+// the current or next wait throws WorkerStopped (app/stop.h), or, while it
+// is already unwinding from that stop, returns at once; on any other thread
+// it never throws. It returns true.
 //
 // random_pause(min, max) draws an integer uniformly from [min, max], both
 // ends included (swapped when given the wrong way round), and waits that

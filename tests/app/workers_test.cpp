@@ -171,16 +171,24 @@ TEST_F(FeatureRows, AStoppedWorkerUnwindsReleasingWhatItHeld) {
   std::mutex held;
   bool guard_ran = false;
   start_rows(1, [&](AccountRow) {
+    // Clean-up such as releasing a held key: its engine call goes through
+    // and its pause ends at once instead of throwing out of a destructor.
     struct Guard {
       bool& ran;
-      ~Guard() { ran = true; }
+      ~Guard() {
+        precise_sleep(500);
+        throw_if_stop_requested();
+        ran = true;
+      }
     } guard{guard_ran};
     std::lock_guard lock(held);
     for (;;) random_pause(100, 300);
   });
   precise_sleep(2000);
+  const std::int64_t stopped_at = clock.now_ms();
   workers.stop_checked_workers();
   EXPECT_TRUE(guard_ran);
+  EXPECT_EQ(clock.now_ms(), stopped_at);
   ASSERT_TRUE(held.try_lock());
   held.unlock();
   EXPECT_EQ(roster.status(1), "停止");

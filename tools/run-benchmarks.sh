@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every benchmark program (an executable named bench_*) of a build
+# folder briefly and prints its results. Usage: tools/run-benchmarks.sh BUILD_DIR
+# ORVO_BENCH_MIN_TIME (seconds, default 0.05) bounds benchmarks that do not
+# fix their own iteration count.
+set -euo pipefail
+build=${1:?usage: tools/run-benchmarks.sh BUILD_DIR}
+min_time=${ORVO_BENCH_MIN_TIME:-0.05}
+mapfile -t programs < <(find "$build" -type f -name 'bench_*' -perm -u+x -not -path '*/CMakeFiles/*' | sort)
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "no bench_* programs in $build (configure with ORVO_BENCHMARKS=ON)"
+  exit 0
+fi
+status=0
+for program in "${programs[@]}"; do
+  echo "== $(basename "$program")"
+  "$program" --benchmark_min_time="$min_time" --benchmark_counters_tabular=true || status=1
+done
+exit $status
