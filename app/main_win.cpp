@@ -87,7 +87,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (window.create(handlers)) window.run();
 
   roster.set_status_observer(nullptr);
-  // Every worker ends by its stop token; none is killed.
-  workers.stop_and_join_all(5000);
+  // Every worker ends by its stop token; none is killed. One stuck inside a
+  // call that never returns must not keep the program from ending: the
+  // settings are saved, so the process ends here.
+  if (!workers.stop_and_join_all(5000)) ExitProcess(0);
   return 0;
 }

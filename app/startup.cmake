@@ -8,11 +8,15 @@ target_link_libraries(orvo_startup PUBLIC orvo_app orvo_core PRIVATE orvo_warnin
 if(WIN32)
   # orvo.exe carries our dm.dll as a resource and writes it out when the
   # engine is not registered on the machine.
-  file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc
-       CONTENT "101 RCDATA \"$<TARGET_FILE:dm>\"\n")
-  add_executable(orvo WIN32 main_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc)
-  add_dependencies(orvo dm)
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc PROPERTIES OBJECT_DEPENDS $<TARGET_FILE:dm>)
+  # The resource compiler sees a copy, so that a new dm.dll rebuilds the
+  # resource.
+  set(carried ${CMAKE_CURRENT_BINARY_DIR}/carried/dm.dll)
+  add_custom_command(OUTPUT ${carried}
+                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:dm> ${carried}
+                     DEPENDS dm)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc "101 RCDATA \"${carried}\"\n")
+  add_executable(orvo WIN32 main_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc ${carried})
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc PROPERTIES OBJECT_DEPENDS ${carried})
   target_link_libraries(orvo PRIVATE orvo_startup orvo_ui_win orvo_warnings)
   target_link_options(orvo PRIVATE -municode)
 endif()

@@ -239,9 +239,15 @@ void Workers::start_feature_rows(WorkerList& list, const WorkerEntry& entry,
                                  int row_window_count) {
   list.clear();
   const int last = std::min(row_window_count, kMaxRows);
+  // The ticked rows are marked once, when the first of them starts: marking
+  // them all again before every start made n rows wait n² mark pauses (200
+  // rows at 50 ms: over half an hour), and a stop-all pressed meanwhile
+  // was overwritten by the next mark.
+  bool marked = false;
   for (AccountRow row = 1; row <= last; ++row) {
     if (state_->roster.is_ticked(row)) {
-      mark_checked_rows(mark_text, mark_pause_ms);
+      if (!marked) mark_checked_rows(mark_text, mark_pause_ms);
+      marked = true;
       if (settle_ms) precise_sleep(*settle_ms);
       list.append(row, start_worker(entry, row));
     }

@@ -159,10 +159,9 @@ class Workers {
 
   // The start procedure of the feature buttons. For i = 1 to
   // row_window_count (at most the rows that exist): if row i is ticked,
-  // mark_checked_rows(mark_text, mark_pause_ms), the settle pause if any,
-  // start_worker(entry, i) and append it to list; after each i a pause of
-  // spacing_ms. Note the cost: every ticked row marks every roster row again
-  // with its pause, so n ticked rows of n take n² × mark pause.
+  // mark_checked_rows(mark_text, mark_pause_ms) when it is the first ticked
+  // row, the settle pause if any, start_worker(entry, i) and append it to
+  // list; after each i a pause of spacing_ms.
   void start_feature_rows(WorkerList& list, const WorkerEntry& entry, const std::string& mark_text,
                           int mark_pause_ms, std::optional<int> settle_ms, int spacing_ms,
                           int row_window_count);

@@ -77,10 +77,11 @@ TEST_F(FeatureRows, StartsTickedRowsUpToTheWindowCountWithTheButtonsPauses) {
   // 段位: mark "开始运行2", 50 ms a row, settle 500, spacing 50; three windows.
   workers.start_feature_rows(workers.worker_list(), entry, "开始运行2", 10, 500, 50, 3);
   // Row 1: marks 5 rows (50) + settle (500), start, spacing -> 600. Row 2,
-  // unticked: spacing -> 650. Row 3: 50 + 500, start at 1200, spacing -> 1250.
-  EXPECT_EQ(clock.now_ms(), 1250);
+  // unticked: spacing -> 650. Row 3: marked already, settle 500, start at
+  // 1150, spacing -> 1200.
+  EXPECT_EQ(clock.now_ms(), 1200);
   EXPECT_EQ(rows_of(workers.worker_list()), (std::vector<AccountRow>{1, 3}));
-  EXPECT_EQ(started_at, (std::map<AccountRow, std::int64_t>{{1, 550}, {3, 1200}}));
+  EXPECT_EQ(started_at, (std::map<AccountRow, std::int64_t>{{1, 550}, {3, 1150}}));
   // Every ticked row is marked, also those beyond the windows, which never start.
   for (AccountRow row : {1, 3, 4, 5}) {
     EXPECT_EQ(roster.status(row), "开始运行2") << row;
