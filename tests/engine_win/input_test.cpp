@@ -2,6 +2,7 @@
 // key-state flags, key lParam, characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,44 @@ TEST(WindowHandleTest, IntegersBecomeHandlesOnlyWhenTheyFitIn32Bits) {
   EXPECT_EQ(to_window(-60876), reinterpret_cast<HWND>(static_cast<std::intptr_t>(-60876)));
   EXPECT_EQ(to_window(std::int64_t{1} << 32), nullptr);
   EXPECT_EQ(to_window(-(std::int64_t{1} << 40)), nullptr);
+}
+
+}  // namespace
+}  // namespace orvo::engine::win
+
+namespace orvo::engine::win {
+namespace {
+
+// The unbound engine moves the real cursor and clicks for real (the
+// launcher and the taskbar): the window under the cursor gets the click in
+// its own client coordinates, the focused window gets the keys.
+TEST(ScreenInputTest, RealClickLandsInTheWindowUnderTheCursor) {
+  test::TestWindow window({});
+  ASSERT_TRUE(window.ok());
+  SetForegroundWindow(window.window());
+  window.settle();
+  POINT screen{300, 200};
+  ClientToScreen(window.window(), &screen);
+  ScreenInput input;
+  input.move_to(screen.x, screen.y);
+  input.button_down(MouseButton::left);
+  input.button_up(MouseButton::left);
+  input.key_down(VK_RETURN);
+  input.key_up(VK_RETURN);
+  // Real input reaches the window's queue after a moment; posted markers
+  // overtake it, so wait for the last message itself.
+  Lines got;
+  for (int i = 0; i < 100 && std::find(got.begin(), got.end(), "WM_KEYUP vk=13 lparam=0xC01C0001") == got.end(); ++i) {
+    Sleep(50);
+    for (const std::string& line : window.settle()) got.push_back(line);
+  }
+  std::erase_if(got, [](const std::string& line) { return line.rfind("WM_MOUSEMOVE", 0) == 0 || line.rfind("WM_CHAR", 0) == 0; });
+  EXPECT_EQ(got, (Lines{"WM_LBUTTONDOWN keys=1 x=300 y=200", "WM_LBUTTONUP keys=0 x=300 y=200",
+                        "WM_KEYDOWN vk=13 lparam=0x001C0001", "WM_KEYUP vk=13 lparam=0xC01C0001"}));
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, screen.x);
+  EXPECT_EQ(cursor.y, screen.y);
 }
 
 }  // namespace

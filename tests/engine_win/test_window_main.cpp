@@ -182,8 +182,11 @@ int wmain(int argc, wchar_t** argv) {
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT frame{0, 0, test::kClientWidth, test::kClientHeight};
   AdjustWindowRect(&frame, style, FALSE);
-  HWND window = CreateWindowW(window_class.lpszClassName, title.c_str(), style, 20, 20, frame.right - frame.left,
-                              frame.bottom - frame.top, nullptr, nullptr, window_class.hInstance, nullptr);
+  // Topmost: windows of other tests running on the same display must not
+  // cover it (under Wine a covered window's DC holds what covers it).
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, window_class.lpszClassName, title.c_str(), style, 20, 20,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                window_class.hInstance, nullptr);
   if (!window) return 1;
   // Keep the real pointer off the window, so that the only mouse messages
   // it records are the ones the tests post.
