@@ -37,6 +37,7 @@ class FakeScreen : public AutomationEngine {
     area_reactions_.clear();
     key_reactions_.clear();
     text_reactions_.clear();
+    wheel_reactions_.clear();
     after_call_ = nullptr;
     calls_.clear();
     typed_.clear();
@@ -49,7 +50,14 @@ class FakeScreen : public AutomationEngine {
   // inside its w × h box reach it.
   void show(const std::string& name, int x, int y, int w = 20, int h = 12) {
     std::lock_guard lock(mutex_);
-    elements_[name] = Box{x, y, w, h};
+    elements_.erase(name);
+    elements_.emplace(name, Box{x, y, w, h});
+  }
+  // One more element of that name (taskbar buttons); a search finds the
+  // first in reading order (top to bottom, left to right) inside its area.
+  void add(const std::string& name, int x, int y, int w = 20, int h = 12) {
+    std::lock_guard lock(mutex_);
+    elements_.emplace(name, Box{x, y, w, h});
   }
   void hide(const std::string& name) {
     std::lock_guard lock(mutex_);
@@ -73,6 +81,10 @@ class FakeScreen : public AutomationEngine {
   void on_key(int vk, Reaction reaction) {
     std::lock_guard lock(mutex_);
     key_reactions_.emplace(vk, std::move(reaction));
+  }
+  void on_wheel(Reaction reaction) {
+    std::lock_guard lock(mutex_);
+    wheel_reactions_.push_back(std::move(reaction));
   }
   void on_text(std::function<void(const std::string&)> reaction) {
     std::lock_guard lock(mutex_);
@@ -150,7 +162,16 @@ class FakeScreen : public AutomationEngine {
   int left_click() override { return click("LeftClick", Input::left); }
   int right_click() override { return click("RightClick", Input::right); }
   int left_double_click() override { return click("LeftDoubleClick", Input::double_left); }
-  int wheel_down() override { return record("WheelDown"); }
+  int wheel_down() override {
+    record("WheelDown");
+    std::vector<Reaction> reactions;
+    {
+      std::lock_guard lock(mutex_);
+      reactions = wheel_reactions_;
+    }
+    for (auto& reaction : reactions) reaction();
+    return 1;
+  }
   int key_press(int vk) override {
     record("KeyPress " + std::to_string(vk));
     std::vector<Reaction> reactions;
@@ -209,12 +230,14 @@ class FakeScreen : public AutomationEngine {
     std::lock_guard lock(mutex_);
     std::vector<std::string> list = split(names, "|");
     for (std::size_t i = 0; i < list.size(); ++i) {
-      auto it = elements_.find(list[i]);
-      if (list[i].empty() || it == elements_.end()) continue;
-      const Box& box = it->second;
-      if (box.x >= left && box.x <= right && box.y >= top && box.y <= bottom) {
-        return std::to_string(i) + "|" + std::to_string(box.x) + "|" + std::to_string(box.y);
+      const Box* first = nullptr;
+      auto [begin, end] = elements_.equal_range(list[i]);
+      for (auto it = begin; it != end; ++it) {
+        const Box& box = it->second;
+        if (box.x < left || box.x > right || box.y < top || box.y > bottom) continue;
+        if (!first || box.y < first->y || (box.y == first->y && box.x < first->x)) first = &box;
       }
+      if (first) return std::to_string(i) + "|" + std::to_string(first->x) + "|" + std::to_string(first->y);
     }
     return NOT_FOUND;
   }
@@ -225,9 +248,13 @@ class FakeScreen : public AutomationEngine {
     {
       std::lock_guard lock(mutex_);
       for (auto& r : element_reactions_) {
-        auto it = elements_.find(r.name);
-        if (r.input == input && it != elements_.end() && it->second.contains(pointer_x_, pointer_y_)) {
-          reactions.push_back(r.reaction);
+        if (r.input != input) continue;
+        auto [begin, end] = elements_.equal_range(r.name);
+        for (auto it = begin; it != end; ++it) {
+          if (it->second.contains(pointer_x_, pointer_y_)) {
+            reactions.push_back(r.reaction);
+            break;
+          }
         }
       }
       for (auto& r : area_reactions_) {
@@ -252,11 +279,12 @@ class FakeScreen : public AutomationEngine {
   }
 
   mutable std::mutex mutex_;
-  std::map<std::string, Box> elements_;
+  std::multimap<std::string, Box> elements_;
   std::vector<ElementReaction> element_reactions_;
   std::vector<AreaReaction> area_reactions_;
   std::multimap<int, Reaction> key_reactions_;
   std::vector<std::function<void(const std::string&)>> text_reactions_;
+  std::vector<Reaction> wheel_reactions_;
   std::function<void(int)> after_call_;
   std::vector<Call> calls_;
   std::vector<std::string> typed_;
