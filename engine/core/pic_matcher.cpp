@@ -93,6 +93,11 @@ struct Scratch {
   std::vector<std::uint64_t> candidates;
   std::vector<std::int32_t> scan_offset;
   std::vector<std::uint32_t> scan_lo, scan_hi;
+  std::vector<std::uint8_t> plane_r, plane_g, plane_b, plane_bounds;
+  std::array<std::vector<std::uint8_t>, 3> band_low, band_high;
+  std::vector<int> chunk_starts, band_live, row_live;
+  std::vector<std::uint32_t> lane_masks;
+  std::vector<std::uint32_t> row_hits;
 };
 
 // A few scratch blocks shared by every engine in the process, taken and
@@ -172,16 +177,21 @@ RowKernel row_kernel(SimdLevel level) {
   }
 }
 
-// Relative costs of one tested (position, pixel) pair in the direct scan
-// and of one index entry visited, measured on the benchmark frames.
+// Costs in nanoseconds, measured on the benchmark frames: one expected
+// (position, pixel) test of the direct scan (its band step makes that less
+// than one real test), and one entry visited in the index (a random read of
+// the region for the group check, at least).
 double scan_cost_per_test(SimdLevel level) {
   switch (level) {
-    case SimdLevel::avx2: return 0.12;
-    case SimdLevel::sse2: return 0.25;
-    default: return 1.0;
+    case SimdLevel::avx2: return 0.02;
+    case SimdLevel::sse2: return 0.04;
+    default: return 0.6;
   }
 }
-constexpr double kIndexCostPerEntry = 4.0;
+constexpr double kIndexCostPerEntry = 10.0;
+
+// Rows whose origins the scan rejects together (see search_scan).
+constexpr int kBandRows = 4;
 
 // Up to this many pixels of an anchor's group are checked before an origin
 // is kept for full verification; more rarely pays.
@@ -215,7 +225,7 @@ class Search {
     }
     // Large regions are sampled for the histogram: it only steers the choice
     // of anchors and of the method, never the result.
-    sample_step_ = area > 300000 ? 4 : 1;
+    sample_step_ = area > 600000 ? 8 : area > 150000 ? 4 : 1;
   }
 
   MatchResult run(std::span<const Template* const> templates, double similarity) {
@@ -420,13 +430,39 @@ class Search {
     s_.staged.clear();
     const int w = region_.width;
     const std::uint64_t* needed = s_.needed.data();
-    for (int y = 0; y < region_.height; ++y) {
+    // Keys a block at a time, in a loop the compiler vectorises; most
+    // blocks hold no needed key and cost one test.
+    if (keys_.exact && level_ == SimdLevel::avx2) {
+      s_.row_hits.resize(w);
+      const auto* needed32 = reinterpret_cast<const std::uint32_t*>(needed);
+      for (int y = 0; y < region_.height; ++y) {
+        const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
+        const int n = detail::collect_needed_avx2(row, w, needed32, keys_.bits, s_.row_hits.data());
+        for (int i = 0; i < n; ++i) {
+          const int x = static_cast<int>(s_.row_hits[i]);
+          s_.staged.push_back({keys_.key(row[x]), {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
+                                                   row[x] & kRgbMask}});
+        }
+      }
+    }
+    constexpr int kBlock = 16;
+    std::uint32_t keys[kBlock];
+    for (int y = 0; y < region_.height && !(keys_.exact && level_ == SimdLevel::avx2); ++y) {
       const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t k = keys_.key(row[x]);
-        if (needed[k >> 6] >> (k & 63) & 1u) {
-          s_.staged.push_back({k, {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
-                                   row[x] & kRgbMask}});
+      for (int x0 = 0; x0 < w; x0 += kBlock) {
+        const int n = std::min(kBlock, w - x0);
+        if (n == kBlock) {
+          for (int i = 0; i < kBlock; ++i) keys[i] = keys_.key(row[x0 + i]);
+        } else {
+          for (int i = 0; i < n; ++i) keys[i] = keys_.key(row[x0 + i]);
+        }
+        std::uint32_t hits = 0;
+        for (int i = 0; i < n; ++i) hits |= static_cast<std::uint32_t>(needed[keys[i] >> 6] >> (keys[i] & 63) & 1u) << i;
+        while (hits) {
+          const int i = std::countr_zero(hits);
+          hits &= hits - 1;
+          s_.staged.push_back({keys[i], {static_cast<std::uint16_t>(x0 + i), static_cast<std::uint16_t>(y),
+                                         row[x0 + i] & kRgbMask}});
         }
       }
     }
@@ -517,15 +553,123 @@ class Search {
 
   std::uint64_t search_scan(const Plan& plan, const ScanOrder& order) {
     const ScanProbes sp = scan_probes(plan);
-    const RowKernel kernel = row_kernel(level_);
     const int w = region_.width;
-    for (int r = 0; r <= order.max_y; ++r) {
-      const int y = order.bottom_up ? order.max_y - r : r;
-      const int x = kernel(region_.pixels.data() + static_cast<size_t>(y) * w, order.max_x + 1,
-                           sp, order.right_to_left);
-      if (x >= 0) return order.key(x, y);
+    const int count = order.max_x + 1;
+    // Byte planes when the CPU has vectors and the counts fit their 16-bit
+    // totals; the row tail that fills no whole chunk is tested one by one.
+    const int lanes = level_ == SimdLevel::avx2 ? 32 : level_ == SimdLevel::sse2 ? 16 : 0;
+    if (!lanes || plan.count > 30000 || count < lanes) {
+      const RowKernel kernel = row_kernel(level_);
+      for (int r = 0; r <= order.max_y; ++r) {
+        const int y = order.bottom_up ? order.max_y - r : r;
+        const int x = kernel(region_.pixels.data() + static_cast<size_t>(y) * w, count, sp, order.right_to_left);
+        if (x >= 0) return order.key(x, y);
+      }
+      return kNone;
+    }
+    auto scan_chunks = lanes == 32 ? detail::scan_chunks_avx2 : detail::scan_chunks_sse2;
+    s_.plane_bounds.resize(static_cast<size_t>(plan.count) * 6);
+    for (int j = 0; j < plan.count; ++j) {
+      std::uint8_t* bd = s_.plane_bounds.data() + 6 * static_cast<size_t>(j);
+      for (int c = 0; c < 3; ++c) {
+        bd[c] = static_cast<std::uint8_t>(sp.lo[j] >> (16 - 8 * c));
+        bd[3 + c] = static_cast<std::uint8_t>(sp.hi[j] >> (16 - 8 * c));
+      }
+    }
+    const detail::PlaneProbes pp{sp.offset, s_.plane_bounds.data(), plan.count, plan.slack};
+    const detail::Planes pixels = pixel_planes();
+    const detail::Planes bands = band_planes();
+    // Chunks start every `lanes` origins; when the row does not divide
+    // evenly, one more chunk ends on the last origin (overlapping the one
+    // before it, which only repeats a few answers).
+    s_.chunk_starts.clear();
+    for (int x = 0; x + lanes <= count; x += lanes) s_.chunk_starts.push_back(x);
+    if (count % lanes) s_.chunk_starts.push_back(count - lanes);
+    const int chunks = static_cast<int>(s_.chunk_starts.size());
+    s_.band_live.resize(chunks);
+    s_.row_live.resize(chunks);
+    s_.lane_masks.resize(chunks);
+    // Rows in bands of kBandRows: one test of a band's column ranges
+    // rejects an origin in all of its rows at once; the rows of chunks that
+    // survive are then tested pixel by pixel.
+    for (int b = 0; b <= order.max_y; b += kBandRows) {
+      const int first = order.bottom_up ? order.max_y - b : b;
+      const int rows = std::min(kBandRows, order.max_y - b + 1);
+      const int band_top = order.bottom_up ? first - rows + 1 : first;
+      std::copy_n(s_.chunk_starts.data(), chunks, s_.band_live.data());
+      int band_count = chunks;
+      if (rows > 1) {
+        band_count = scan_chunks(bands, static_cast<size_t>(band_top) * w, s_.band_live.data(), chunks, pp,
+                                 s_.lane_masks.data());
+      }
+      for (int i = 0; i < rows && band_count > 0; ++i) {
+        const int y = order.bottom_up ? first - i : first + i;
+        std::copy_n(s_.band_live.data(), band_count, s_.row_live.data());
+        const int m = scan_chunks(pixels, static_cast<size_t>(y) * w, s_.row_live.data(), band_count, pp,
+                                  s_.lane_masks.data());
+        int x = -1;
+        for (int k = 0; k < m; ++k) {
+          const std::uint32_t mask = s_.lane_masks[k];
+          const int lane = order.right_to_left ? 31 - std::countl_zero(mask) : std::countr_zero(mask);
+          const int cx = s_.row_live[k] + lane;
+          if (x < 0 || (order.right_to_left ? cx > x : cx < x)) x = cx;
+        }
+        if (x >= 0) return order.key(x, y);
+      }
     }
     return kNone;
+  }
+
+  // The region's red, green and blue bytes, made once per call.
+  detail::Planes pixel_planes() {
+    if (!pixel_planes_ready_) {
+      const size_t n = region_.pixels.size();
+      for (auto* plane : {&s_.plane_r, &s_.plane_g, &s_.plane_b}) plane->resize(n + detail::kPlanePadding);
+      const std::uint32_t* px = region_.pixels.data();
+      std::uint8_t* r = s_.plane_r.data();
+      std::uint8_t* g = s_.plane_g.data();
+      std::uint8_t* b = s_.plane_b.data();
+      for (size_t i = 0; i < n; ++i) {
+        r[i] = static_cast<std::uint8_t>(px[i] >> 16);
+        g[i] = static_cast<std::uint8_t>(px[i] >> 8);
+        b[i] = static_cast<std::uint8_t>(px[i]);
+      }
+      pixel_planes_ready_ = true;
+    }
+    return {{s_.plane_r.data(), s_.plane_g.data(), s_.plane_b.data()},
+            {s_.plane_r.data(), s_.plane_g.data(), s_.plane_b.data()}};
+  }
+
+  // Per pixel and channel, the lowest and highest value of the column of
+  // kBandRows pixels starting there (fewer at the bottom edge).
+  detail::Planes band_planes() {
+    if (!band_planes_ready_) {
+      const detail::Planes px = pixel_planes();
+      const int w = region_.width, h = region_.height;
+      const size_t n = region_.pixels.size();
+      for (int c = 0; c < 3; ++c) {
+        std::vector<std::uint8_t>& low = s_.band_low[c];
+        std::vector<std::uint8_t>& high = s_.band_high[c];
+        low.assign(px.low[c], px.low[c] + n + detail::kPlanePadding);
+        high.assign(px.low[c], px.low[c] + n + detail::kPlanePadding);
+        // Doubling: ranges of 2, then 4, ... rows, each from two of the last.
+        for (int span = 1; span < kBandRows; span *= 2) {
+          for (int y = 0; y + span < h; ++y) {
+            std::uint8_t* lo = low.data() + static_cast<size_t>(y) * w;
+            std::uint8_t* hi = high.data() + static_cast<size_t>(y) * w;
+            const std::uint8_t* lo2 = lo + static_cast<size_t>(span) * w;
+            const std::uint8_t* hi2 = hi + static_cast<size_t>(span) * w;
+            for (int x = 0; x < w; ++x) {
+              lo[x] = std::min(lo[x], lo2[x]);
+              hi[x] = std::max(hi[x], hi2[x]);
+            }
+          }
+        }
+      }
+      band_planes_ready_ = true;
+    }
+    return {{s_.band_low[0].data(), s_.band_low[1].data(), s_.band_low[2].data()},
+            {s_.band_high[0].data(), s_.band_high[1].data(), s_.band_high[2].data()}};
   }
 
   const Image& region_;
@@ -537,6 +681,8 @@ class Search {
   KeySpace keys_;
   int sample_step_ = 1;
   bool index_allowed_ = true;
+  bool pixel_planes_ready_ = false;
+  bool band_planes_ready_ = false;
 };
 
 }  // namespace

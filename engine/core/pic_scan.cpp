@@ -2,6 +2,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+#include <vector>
 #define ORVO_X86 1
 #endif
 
@@ -78,6 +80,29 @@ __attribute__((target("sse2"))) int scan_row_sse2(const std::uint32_t* row, int 
   return -1;
 }
 
+#define V_TARGET __attribute__((target("sse2")))
+#define V_FUNCTION scan_chunks_sse2
+#define V_INT __m128i
+#define V_LANES 16
+#define V_CHUNK ChunkSse2
+#define V_ZERO _mm_setzero_si128
+#define V_ADD16 _mm_add_epi16
+#define V_UNPACKLO8 _mm_unpacklo_epi8
+#define V_UNPACKHI8 _mm_unpackhi_epi8
+#define V_SET8(x) _mm_set1_epi8(static_cast<char>(x))
+#define V_SET16 _mm_set1_epi16
+#define V_LOAD(ptr) _mm_loadu_si128(reinterpret_cast<const __m128i*>(ptr))
+#define V_STORE _mm_store_si128
+#define V_OR _mm_or_si128
+#define V_AND _mm_and_si128
+#define V_SUBS _mm_subs_epu8
+#define V_SUB8 _mm_sub_epi8
+#define V_CMPEQ8 _mm_cmpeq_epi8
+#define V_CMPGT16 _mm_cmpgt_epi16
+#define V_MOVEMASK8 _mm_movemask_epi8
+#define V_ALL_ONES_MASK 0xFFFF
+#include "engine/core/pic_scan_planes.inc"
+
 bool cpu_has_sse2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse2");
@@ -90,10 +115,12 @@ bool cpu_has_avx2() {
 
 #else
 
+int scan_chunks_sse2(const Planes&, std::size_t, int*, int, const PlaneProbes&, std::uint32_t*) { return 0; }
 int scan_row_sse2(const std::uint32_t* row, int count, const ScanProbes& probes,
                   bool right_to_left) {
   return scan_row_scalar(row, count, probes, right_to_left);
 }
+
 bool cpu_has_sse2() { return false; }
 bool cpu_has_avx2() { return false; }
 

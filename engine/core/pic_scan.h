@@ -4,6 +4,7 @@
 // proven absent (more than `slack` mismatches) or all pixels are compared.
 // One plain version and SIMD versions that test 4 (SSE2) or 8 (AVX2)
 // neighbouring origins per instruction; all return the same answer.
+#include <cstddef>
 #include <cstdint>
 
 namespace orvo::engine::detail {
@@ -25,6 +26,45 @@ int scan_row_sse2(const std::uint32_t* row, int count, const ScanProbes& probes,
                   bool right_to_left);
 int scan_row_avx2(const std::uint32_t* row, int count, const ScanProbes& probes,
                   bool right_to_left);
+
+// The same test on byte planes, 32 (AVX2) or 16 (SSE2) neighbouring
+// origins per instruction, all chunks of a row advanced probe by probe so
+// that each probe's bounds are loaded once per row.
+//
+// The planes hold, per pixel and channel, the lowest and the highest value
+// of a set of region pixels: the pixel itself (low == high), or a column of
+// several rows, whose test then says "may match" for every origin of that
+// column at once and "cannot match" only when no pixel of the column is
+// within the bounds, so rejections stay exact.
+inline constexpr int kPlanePadding = 64;
+
+struct PlaneProbes {
+  const std::int32_t* offset;   // dy * region width + dx, per opaque pixel
+  const std::uint8_t* bounds;   // per pixel: lo r, g, b, hi r, g, b
+  int count;
+  int slack;
+};
+
+struct Planes {
+  const std::uint8_t* low[3];   // r, g, b: compared with the bounds' hi
+  const std::uint8_t* high[3];  // r, g, b: compared with the bounds' lo
+};
+
+// Runs the probes over the chunks listed in live by their first origin (a
+// chunk covers origins [x, x + width) of the row starting at row_start).
+// Returns how many chunks still have a lane that may match; those are moved
+// to the front of live, with the lanes in lanes[i] (bit i: origin x + i).
+int scan_chunks_sse2(const Planes& planes, std::size_t row_start, int* live, int live_count,
+                     const PlaneProbes& probes, std::uint32_t* lanes);
+int scan_chunks_avx2(const Planes& planes, std::size_t row_start, int* live, int live_count,
+                     const PlaneProbes& probes, std::uint32_t* lanes);
+
+// For the colour index with exact colours: the positions i in [0, count)
+// of row whose key ((pixel & 0xFFFFFF) * 0x9E3779B1 >> (32 - bits)) has its
+// bit set in needed (bit k of word k / 32), written to out; returns how
+// many. out must hold count entries.
+int collect_needed_avx2(const std::uint32_t* row, int count, const std::uint32_t* needed, int bits,
+                        std::uint32_t* out);
 
 bool cpu_has_sse2();
 bool cpu_has_avx2();

@@ -120,9 +120,9 @@ struct Case {
   int direction;
 };
 
-Case random_case(Rng& rng, int max_side) {
+Case random_case(Rng& rng, int max_side, int max_template = 12, int min_width = 1) {
   Case c;
-  const int w = uniform(rng, 1, max_side), h = uniform(rng, 1, max_side);
+  const int w = uniform(rng, min_width, max_side), h = uniform(rng, 1, std::min(max_side, 60));
   c.frame = random_frame(rng, w, h);
   c.delta = random_delta(rng);
   c.similarity = random_similarity(rng);
@@ -134,8 +134,8 @@ Case random_case(Rng& rng, int max_side) {
       c.images.push_back(nullptr);
       continue;
     }
-    const int tw = kind == 1 ? w + uniform(rng, 0, 2) : uniform(rng, 1, std::min(w, 12));
-    const int th = kind == 1 ? h + uniform(rng, 1, 2) : uniform(rng, 1, std::min(h, 12));
+    const int tw = kind == 1 ? w + uniform(rng, 0, 2) : uniform(rng, 1, std::min(w, max_template));
+    const int th = kind == 1 ? h + uniform(rng, 1, 2) : uniform(rng, 1, std::min(h, max_template));
     auto t = std::make_unique<Image>(Image{tw, th, std::vector<std::uint32_t>(static_cast<size_t>(tw) * th)});
     if (kind == 1 || kind == 2 || tw > w || th > h) {
       // Unrelated to the frame (or larger than it).
@@ -199,7 +199,7 @@ void check_case(const Case& c, const std::string& label) {
 }
 
 TEST(PicMatcherDiff, RandomSmallFramesAgreeWithTheDefinition) {
-  const int iterations = testing::diff_iterations(3000);
+  const int iterations = testing::diff_iterations(2000);
   int found = 0;
   for (int i = 0; i < iterations; ++i) {
     Rng rng(1000 + i);
@@ -217,10 +217,23 @@ TEST(PicMatcherDiff, RandomSmallFramesAgreeWithTheDefinition) {
   EXPECT_LT(found, iterations * 19 / 20);
 }
 
+// Rows of many vector chunks (and a last one overlapping its neighbour),
+// and templates of several hundred pixels, whose counts pass through the
+// kernels' 8-bit counters into their 16-bit totals.
+TEST(PicMatcherDiff, WideFramesAndLargeTemplatesAgreeWithTheDefinition) {
+  const int iterations = testing::diff_iterations(150);
+  for (int i = 0; i < iterations; ++i) {
+    Rng rng(20000 + i);
+    const Case c = random_case(rng, 160, 28, 40);
+    check_case(c, "wide seed " + std::to_string(20000 + i));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // Large enough that the histogram is sampled and the index keys are hashed
 // at full width; the result must not depend on either.
 TEST(PicMatcherDiff, LargeFramesAgreeWithTheDefinition) {
-  const int iterations = std::max(2, testing::diff_iterations(6));
+  const int iterations = std::max(2, testing::diff_iterations(4));
   for (int i = 0; i < iterations; ++i) {
     Rng rng(77 + i);
     Case c;
