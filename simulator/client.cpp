@@ -1,0 +1,572 @@
+#include "simulator/client.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "simulator/background.h"
+
+namespace orvo::sim {
+
+namespace {
+
+// Enough for any sensible chain of enter rules and timed rules; a scenario
+// whose rules call each other without end is cut off and reported.
+constexpr int kMaxActionDepth = 16;
+constexpr int kMaxTimedPerAdvance = 64;
+
+constexpr std::uint32_t kFieldFill = 0x9C9C9C;
+constexpr std::uint32_t kFieldBorder = 0x6A6A6A;
+constexpr std::uint32_t kFieldInk = 0x5C5C5C;
+
+bool contains(const engine::Rect& r, int x, int y) {
+  return x >= r.left && y >= r.top && x < r.right && y < r.bottom;
+}
+
+engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
+  engine::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+  if (r.empty()) r = {a.left, a.top, a.left, a.top};
+  return r;
+}
+
+void fill(engine::Image& out, const engine::Rect& out_rect, const engine::Rect& area, std::uint32_t colour) {
+  const engine::Rect r = intersect(out_rect, area);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) out.at(x - out_rect.left, y - out_rect.top) = colour;
+}
+
+// Removes the last UTF-8 character.
+void erase_last_character(std::string& text) {
+  while (!text.empty()) {
+    const auto c = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+std::size_t character_count(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+const char* click_name(ClickKind kind) {
+  switch (kind) {
+    case ClickKind::left: return "left";
+    case ClickKind::right: return "right";
+    case ClickKind::double_left: return "double";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::vector<std::string> missing_assets(const Scenario& scenario, const Assets& assets) {
+  std::vector<std::string> missing;
+  std::set<std::string> seen;
+  const auto need_template = [&](const std::string& name) {
+    if (seen.insert(name).second && !assets.find_template(name)) missing.push_back("no template " + name);
+  };
+  for (const auto* blocks : {&scenario.states, &scenario.panels})
+    for (const auto& b : *blocks)
+      for (const auto& e : b.elements) {
+        if (e.kind == Element::Kind::image) need_template(e.name);
+        if (e.kind == Element::Kind::word && seen.insert(e.name).second && !assets.find_word(e.name))
+          missing.push_back("no dictionary entry for " + e.name);
+        for (const auto& item : e.items) {
+          need_template(item.image);
+          need_template(item.image_selected);
+        }
+      }
+  return missing;
+}
+
+std::string format_event(const Event& event) {
+  return std::to_string(event.time_ms) + '\t' + event.kind + '\t' + event.detail;
+}
+
+Client::Client(std::shared_ptr<const Scenario> scenario, std::shared_ptr<const Assets> assets,
+               std::shared_ptr<const Accounts> accounts, Clock now_ms)
+    : scenario_(std::move(scenario)),
+      assets_(std::move(assets)),
+      accounts_(std::move(accounts)),
+      now_ms_(std::move(now_ms)) {
+  std::lock_guard lock(mutex_);
+  const std::int64_t t = now();
+  for (const auto* blocks : {&scenario_->states, &scenario_->panels})
+    for (const auto& b : *blocks)
+      for (const auto& e : b.elements)
+        if (e.kind == Element::Kind::field) fields_[e.name];
+  for (const auto& [name, value] : scenario_->variables) {
+    variables_[name] = value;
+    shown_at_[name] = t;
+  }
+  for (const auto& problem : missing_assets(*scenario_, *assets_)) record("error", problem);
+  record("state", "-> " + scenario_->start);
+  enter_state(scenario_->start);
+  fire_enter(*scenario_->state(scenario_->start), 0);
+  for (const auto& p : scenario_->panels)
+    if (!lookup(p.name).empty()) fire_enter(p, 0);
+}
+
+void Client::record(const std::string& kind, const std::string& detail) {
+  events_.push_back({now(), kind, detail});
+  if (listener_) listener_(events_.back());
+}
+
+void Client::set_event_listener(std::function<void(const Event&)> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+std::vector<Event> Client::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+std::string Client::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+std::string Client::value(const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  return lookup(name);
+}
+
+std::uint64_t Client::version() const {
+  std::lock_guard lock(mutex_);
+  return version_;
+}
+
+void Client::enter_state(const std::string& name) {
+  if (!state_.empty()) record("state", state_ + " -> " + name);
+  state_ = name;
+  entered_at_ = now();
+  focus_.clear();
+  ++version_;
+  const Block* block = scenario_->state(name);
+  for (const auto& r : block->rules) fired_after_.erase(&r);
+}
+
+std::string Client::lookup(const std::string& name) const {
+  if (name == "login") {
+    const auto account = fields_.find("account");
+    const auto password = fields_.find("password");
+    const std::string a = account == fields_.end() ? "" : account->second;
+    const std::string p = password == fields_.end() ? "" : password->second;
+    if (!accounts_) return a.empty() ? "bad" : "ok";
+    return accounts_->check(a, p);
+  }
+  if (name == "focus") return focus_;
+  if (name == "state") return state_;
+  if (const auto f = fields_.find(name); f != fields_.end()) return f->second;
+  if (const auto v = variables_.find(name); v != variables_.end()) return v->second;
+  return "";
+}
+
+bool Client::holds(const std::vector<Condition>& conditions) const {
+  for (const auto& c : conditions) {
+    const std::string v = lookup(c.name);
+    switch (c.kind) {
+      case Condition::Kind::is_set:
+        if (v.empty()) return false;
+        break;
+      case Condition::Kind::is_unset:
+        if (!v.empty()) return false;
+        break;
+      case Condition::Kind::equals:
+        if (v != c.value) return false;
+        break;
+      case Condition::Kind::differs:
+        if (v == c.value) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+std::string Client::expand(const std::string& text) const {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t open = text.find("${", i);
+    const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+    if (close == std::string::npos) {
+      out += text.substr(i);
+      break;
+    }
+    out += text.substr(i, open - i);
+    out += lookup(text.substr(open + 2, close - open - 2));
+    i = close + 1;
+  }
+  return out;
+}
+
+std::vector<const Block*> Client::active_blocks() const {
+  std::vector<const Block*> blocks;
+  const Block* state = scenario_->state(state_);
+  for (auto it = state->panels.rbegin(); it != state->panels.rend(); ++it)
+    if (!lookup(*it).empty()) blocks.push_back(scenario_->panel(*it));
+  blocks.push_back(state);
+  return blocks;
+}
+
+bool Client::visible(const Element& e) const { return holds(e.conditions); }
+
+engine::Rect Client::element_rect(const Element& e) const {
+  switch (e.kind) {
+    case Element::Kind::image:
+      if (const Template* t = assets_->find_template(e.name))
+        return {e.x, e.y, e.x + t->image.width, e.y + t->image.height};
+      return {e.x, e.y, e.x, e.y};
+    case Element::Kind::word:
+      if (const WordMask* w = assets_->find_word(e.name)) return {e.x, e.y, e.x + w->width, e.y + w->height};
+      return {e.x, e.y, e.x, e.y};
+    default:
+      return e.rect;
+  }
+}
+
+bool Client::rule_matches_click(const Block& block, const Rule& rule, ClickKind kind, int x, int y) const {
+  if (rule.event != Rule::Event::click || rule.click != kind) return false;
+  switch (rule.target.kind) {
+    case Target::Kind::anywhere:
+      break;
+    case Target::Kind::region:
+      if (!contains(rule.target.region, x, y)) return false;
+      break;
+    case Target::Kind::image:
+    case Target::Kind::field: {
+      const auto want = rule.target.kind == Target::Kind::image ? Element::Kind::image : Element::Kind::field;
+      const bool hit = std::any_of(block.elements.begin(), block.elements.end(), [&](const Element& e) {
+        return e.kind == want && e.name == rule.target.name && visible(e) && contains(element_rect(e), x, y);
+      });
+      if (!hit) return false;
+      break;
+    }
+  }
+  return holds(rule.conditions);
+}
+
+bool Client::fire_first(const std::function<bool(const Block&, const Rule&)>& matches) {
+  for (const Block* block : active_blocks())
+    for (const auto& rule : block->rules)
+      if (matches(*block, rule)) {
+        run_actions(rule.actions, 0);
+        return true;
+      }
+  return false;
+}
+
+void Client::run_actions(const std::vector<Action>& actions, int depth) {
+  if (depth > kMaxActionDepth) {
+    record("error", "rules call each other without end; stopped in state " + state_);
+    return;
+  }
+  for (const auto& a : actions) {
+    switch (a.kind) {
+      case Action::Kind::go:
+        enter_state(a.name);
+        fire_enter(*scenario_->state(a.name), depth + 1);
+        break;
+      case Action::Kind::toggle:
+        if (!lookup(a.name).empty()) {
+          variables_.erase(a.name);
+          ++version_;
+          break;
+        }
+        [[fallthrough]];
+      case Action::Kind::show: {
+        const bool was_shown = !lookup(a.name).empty();
+        variables_[a.name] = "1";
+        if (!was_shown) {
+          shown_at_[a.name] = now();
+          const Block* panel = scenario_->panel(a.name);
+          for (const auto& r : panel->rules) fired_after_.erase(&r);
+          ++version_;
+          fire_enter(*panel, depth + 1);
+        }
+        break;
+      }
+      case Action::Kind::hide:
+      case Action::Kind::unset:
+        variables_.erase(a.name);
+        ++version_;
+        break;
+      case Action::Kind::set:
+        variables_[a.name] = expand(a.value);
+        ++version_;
+        break;
+      case Action::Kind::focus:
+        focus_ = a.name;
+        ++version_;
+        break;
+      case Action::Kind::unfocus:
+        focus_.clear();
+        ++version_;
+        break;
+      case Action::Kind::clear:
+        fields_[a.name].clear();
+        ++version_;
+        break;
+      case Action::Kind::record: {
+        const std::string text = expand(a.value);
+        const std::size_t space = text.find(' ');
+        record(text.substr(0, space), space == std::string::npos ? "" : text.substr(space + 1));
+        break;
+      }
+      case Action::Kind::launch:
+        record("launch", state_);
+        break;
+      case Action::Kind::activate:
+        record("activate", state_);
+        break;
+    }
+  }
+}
+
+void Client::fire_enter(const Block& block, int depth) {
+  for (const auto& r : block.rules)
+    if (r.event == Rule::Event::enter && holds(r.conditions)) {
+      run_actions(r.actions, depth);
+      return;
+    }
+}
+
+void Client::advance_locked() {
+  const std::int64_t t = now();
+  for (int round = 0; round < kMaxTimedPerAdvance; ++round) {
+    const Rule* due = nullptr;
+    for (const Block* block : active_blocks()) {
+      const std::int64_t since = block->is_panel ? shown_at_[block->name] : entered_at_;
+      for (const auto& r : block->rules)
+        if (r.event == Rule::Event::after && !fired_after_.count(&r) && t >= since + r.after_ms &&
+            holds(r.conditions)) {
+          due = &r;
+          break;
+        }
+      if (due) break;
+    }
+    if (!due) return;
+    fired_after_.insert(due);
+    run_actions(due->actions, 0);
+  }
+  record("error", "timed rules keep firing; stopped in state " + state_);
+}
+
+void Client::advance() {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+}
+
+void Client::move_to(int x, int y) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  pointer_x_ = x;
+  pointer_y_ = y;
+}
+
+void Client::click(ClickKind kind) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  const int x = pointer_x_, y = pointer_y_;
+  const std::string where = std::string(click_name(kind)) + ' ' + std::to_string(x) + ',' + std::to_string(y);
+  for (const Block* block : active_blocks()) {
+    bool took = false;
+    if (kind != ClickKind::right) {
+      for (const auto& e : block->elements) {
+        if (!visible(e)) continue;
+        if (e.kind == Element::Kind::field && contains(e.rect, x, y)) {
+          if (focus_ != e.name) ++version_;
+          focus_ = e.name;
+          took = true;
+        } else if (e.kind == Element::Kind::list && !took) {
+          const int row = y >= e.y ? (y - e.y) / e.row_height : -1;
+          const std::size_t index = static_cast<std::size_t>(row + list_offsets_[e.name]);
+          if (row < 0 || row >= e.visible_rows || index >= e.items.size()) continue;
+          const Template* t = assets_->find_template(e.items[index].image);
+          const int w = t ? t->image.width : 0;
+          if (x < e.x || x >= e.x + w) continue;
+          variables_[e.name] = e.items[index].value;
+          ++version_;
+          record("select", e.name + ' ' + e.items[index].value);
+          took = true;
+        }
+      }
+    }
+    for (const auto& rule : block->rules)
+      if (rule_matches_click(*block, rule, kind, x, y)) {
+        record("click", where);
+        run_actions(rule.actions, 0);
+        return;
+      }
+    if (took) {
+      record("click", where);
+      return;
+    }
+    if (block->modal) break;
+  }
+  record("miss", where);
+}
+
+void Client::wheel(int notches) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  for (const Block* block : active_blocks())
+    for (const auto& e : block->elements)
+      if (e.kind == Element::Kind::list && visible(e) && contains(e.rect, pointer_x_, pointer_y_)) {
+        const int most = std::max(0, static_cast<int>(e.items.size()) - e.visible_rows);
+        int& offset = list_offsets_[e.name];
+        offset = std::clamp(offset - notches, 0, most);
+        ++version_;
+        return;
+      }
+  record("ignored", "wheel " + std::to_string(notches));
+}
+
+void Client::key_down(int vk) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  if (!focus_.empty() && (vk == 8 || vk == 46)) {
+    // The caret stays at the end of the text: Delete has nothing after it.
+    if (vk == 8 && !fields_[focus_].empty()) {
+      erase_last_character(fields_[focus_]);
+      ++version_;
+    }
+    return;
+  }
+  const bool fired = fire_first([&](const Block&, const Rule& r) {
+    return r.event == Rule::Event::key && r.key == vk && holds(r.conditions);
+  });
+  if (!fired) record("ignored", "key " + std::to_string(vk));
+}
+
+void Client::key_up(int) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+}
+
+void Client::type(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  const Element* field = nullptr;
+  if (!focus_.empty())
+    for (const Block* block : active_blocks())
+      for (const auto& e : block->elements)
+        if (!field && e.kind == Element::Kind::field && e.name == focus_ && visible(e)) field = &e;
+  if (!field) {
+    record("lost", text);
+    return;
+  }
+  std::string& content = fields_[focus_];
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    if (field->max_length == 0 || character_count(content) < static_cast<std::size_t>(field->max_length))
+      content += text.substr(i, n);
+    i += n;
+  }
+  ++version_;
+  record("type", focus_ + ' ' + text);
+  const std::string typed_into = focus_;
+  fire_first([&](const Block&, const Rule& r) {
+    return r.event == Rule::Event::type && r.field == typed_into && holds(r.conditions);
+  });
+}
+
+void Client::type_lost(const std::string& text, const std::string& why) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  record("lost", text + " (" + why + ")");
+}
+
+void Client::render(const engine::Rect& rect, engine::Image& out) {
+  std::uint64_t seed = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (scenario_->noise == NoiseMode::per_frame) seed = ++frame_;
+  }
+  render_with_seed(rect, out, seed);
+}
+
+void Client::render_with_seed(const engine::Rect& rect, engine::Image& out, std::uint64_t seed) {
+  std::lock_guard lock(mutex_);
+  advance_locked();
+  const engine::Rect r = intersect(rect, {0, 0, scenario_->width, scenario_->height});
+  out.width = r.width();
+  out.height = r.height();
+  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  fill_background(out, r.left, r.top, seed);
+  const Block* state = scenario_->state(state_);
+  std::vector<const Block*> layers{state};
+  for (const auto& p : state->panels)
+    if (!lookup(p).empty()) layers.push_back(scenario_->panel(p));
+  for (const Block* block : layers)
+    for (const auto& e : block->elements)
+      if (visible(e)) draw(e, r, out);
+}
+
+void Client::draw(const Element& e, const engine::Rect& r, engine::Image& out) const {
+  const auto blit = [&](const std::string& name, int left, int top) {
+    const Template* t = assets_->find_template(name);
+    if (!t) return;
+    const engine::Rect area = intersect(r, {left, top, left + t->image.width, top + t->image.height});
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const std::uint32_t p = t->image.at(x - left, y - top);
+        if (!(t->transparent && p == t->key)) out.at(x - r.left, y - r.top) = p;
+      }
+  };
+  switch (e.kind) {
+    case Element::Kind::image:
+      blit(e.name, e.x, e.y);
+      break;
+    case Element::Kind::word: {
+      const WordMask* w = assets_->find_word(e.name);
+      if (!w) return;
+      const engine::Rect area = intersect(r, {e.x, e.y, e.x + w->width, e.y + w->height});
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+          if (w->at(x - e.x, y - e.y)) out.at(x - r.left, y - r.top) = e.colour;
+      break;
+    }
+    case Element::Kind::box:
+      fill(out, r, e.rect, e.colour);
+      break;
+    case Element::Kind::field: {
+      fill(out, r, e.rect, kFieldBorder);
+      fill(out, r, {e.rect.left + 1, e.rect.top + 1, e.rect.right - 1, e.rect.bottom - 1}, kFieldFill);
+      // Each character a small pattern of its own (stars for a secret field).
+      const auto it = fields_.find(e.name);
+      const std::u16string text = utf8_to_utf16(it == fields_.end() ? "" : it->second);
+      const int top = e.rect.top + std::max(1, (e.rect.height() - 7) / 2);
+      int left = e.rect.left + 4;
+      for (char16_t c : text) {
+        const std::uint32_t bits = e.secret ? 0x11F7Cu : (static_cast<std::uint32_t>(c) * 2654435761u) >> 3;
+        for (int y = 0; y < 7; ++y)
+          for (int x = 0; x < 5; ++x)
+            if ((bits >> ((y * 5 + x) % 29)) & 1u)
+              fill(out, r, intersect(e.rect, {left + x, top + y, left + x + 1, top + y + 1}), kFieldInk);
+        left += 7;
+      }
+      if (focus_ == e.name) fill(out, r, intersect(e.rect, {left, top - 2, left + 1, top + 9}), kFieldInk);
+      break;
+    }
+    case Element::Kind::list: {
+      const auto offset = list_offsets_.find(e.name);
+      const int first = offset == list_offsets_.end() ? 0 : offset->second;
+      const auto selected = variables_.find(e.name);
+      for (int row = 0; row < e.visible_rows; ++row) {
+        const std::size_t index = static_cast<std::size_t>(first + row);
+        if (index >= e.items.size()) break;
+        const ListItem& item = e.items[index];
+        const bool chosen = selected != variables_.end() && selected->second == item.value;
+        blit(chosen ? item.image_selected : item.image, e.x, e.y + row * e.row_height);
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace orvo::sim

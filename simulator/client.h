@@ -1,0 +1,135 @@
+#pragma once
+// One simulated game client: a scenario running, the input it gets, the
+// frames it shows and the record of what happened. Both hosts drive it: the
+// in-process engine of the tests and the zhengtu.dat window program.
+//
+// Input arrives as the client's window would get it: pointer moves, clicks
+// at the pointer, wheel notches, keys and typed text. Input the scenario
+// has no rule for is recorded and otherwise ignored, never fatal. Timed
+// rules run on the clock given at construction, checked on every call.
+//
+// Thread-safe: a row's main worker and its keepers may share one client.
+// No call waits for anything while holding the lock.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/surface.h"
+#include "simulator/accounts.h"
+#include "simulator/assets.h"
+#include "simulator/scenario.h"
+
+namespace orvo::sim {
+
+// One line of the record. Kinds the client writes itself:
+//   state   "login -> game"            a state change
+//   click   "left 861,278"             a click a rule or a field took
+//   miss    "left 10,10"               a click that hit nothing
+//   type    "account user1"            text typed into a field
+//   lost    "user1"                    text typed with no field focused
+//   ignored "key 27" / "wheel -1"      a key or wheel notch nothing took
+//   select  "nation 吴国"              a list item clicked
+//   launch, activate                   the launcher / taskbar actions
+//   error   "..."                      a scenario problem met while running
+// and every kind a scenario's "record KIND TEXT" action names.
+struct Event {
+  std::int64_t time_ms = 0;
+  std::string kind;
+  std::string detail;
+};
+
+std::string format_event(const Event& event);  // "time<TAB>kind<TAB>detail"
+
+// Templates and words a scenario shows that the assets lack, one line each.
+std::vector<std::string> missing_assets(const Scenario& scenario, const Assets& assets);
+
+class Client {
+ public:
+  using Clock = std::function<std::int64_t()>;
+
+  // accounts may be null: then any non-empty account logs in ("ok").
+  Client(std::shared_ptr<const Scenario> scenario, std::shared_ptr<const Assets> assets,
+         std::shared_ptr<const Accounts> accounts, Clock now_ms);
+
+  int width() const { return scenario_->width; }
+  int height() const { return scenario_->height; }
+  const Scenario& scenario() const { return *scenario_; }
+
+  // Input, in canvas coordinates.
+  void move_to(int x, int y);
+  void click(ClickKind kind);  // at the pointer
+  void wheel(int notches);     // negative: down, towards the user
+  void key_down(int vk);
+  void key_up(int vk);
+  void type(const std::string& utf8_text);
+  // Text sent to a window that is not this client's.
+  void type_lost(const std::string& utf8_text, const std::string& why);
+
+  // Runs the timed rules that are due.
+  void advance();
+
+  // Draws the part rect of the canvas (clipped to it) into out. Each call
+  // is a new frame of background noise unless the scenario keeps it still.
+  void render(const engine::Rect& rect, engine::Image& out);
+  // Draws with a given noise seed, for a window that repaints at its own pace.
+  void render_with_seed(const engine::Rect& rect, engine::Image& out, std::uint64_t seed);
+
+  // Counts changes of what the client shows (not of its noise).
+  std::uint64_t version() const;
+
+  std::string state() const;
+  // A variable, a field's text or a list's selection ("" when unset).
+  std::string value(const std::string& name) const;
+  std::vector<Event> events() const;
+  // Called for every new event, with the client's lock held: keep it short
+  // and never call back into the client.
+  void set_event_listener(std::function<void(const Event&)> listener);
+
+ private:
+  struct Hit;
+
+  std::int64_t now() const { return now_ms_(); }
+  void record(const std::string& kind, const std::string& detail);
+  void advance_locked();
+  void enter_state(const std::string& name);
+  void run_actions(const std::vector<Action>& actions, int depth);
+  void fire_enter(const Block& block, int depth);
+  bool holds(const std::vector<Condition>& conditions) const;
+  std::string lookup(const std::string& name) const;
+  std::string expand(const std::string& text) const;
+  // Blocks that take input, topmost first.
+  std::vector<const Block*> active_blocks() const;
+  bool visible(const Element& e) const;
+  engine::Rect element_rect(const Element& e) const;
+  bool rule_matches_click(const Block& block, const Rule& rule, ClickKind kind, int x, int y) const;
+  bool fire_first(const std::function<bool(const Block&, const Rule&)>& matches);
+  void draw(const Element& e, const engine::Rect& rect, engine::Image& out) const;
+
+  std::shared_ptr<const Scenario> scenario_;
+  std::shared_ptr<const Assets> assets_;
+  std::shared_ptr<const Accounts> accounts_;
+  Clock now_ms_;
+
+  mutable std::mutex mutex_;
+  std::string state_;
+  std::int64_t entered_at_ = 0;
+  std::set<const Rule*> fired_after_;                // timed rules done in this visit
+  std::map<std::string, std::string> variables_;     // also list selections
+  std::map<std::string, std::int64_t> shown_at_;     // panel -> when it was shown
+  std::map<std::string, std::string> fields_;
+  std::map<std::string, int> list_offsets_;
+  std::string focus_;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  std::uint64_t frame_ = 0;
+  std::uint64_t version_ = 0;
+  std::vector<Event> events_;
+  std::function<void(const Event&)> listener_;
+};
+
+}  // namespace orvo::sim

@@ -1,0 +1,287 @@
+// A simulated client running small scenarios on the generated assets: what
+// it draws, how rules react to input and time, and that input nothing takes
+// is recorded rather than fatal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "simulator/background.h"
+#include "simulator/client.h"
+#include "simulator/palette.h"
+
+namespace orvo::sim {
+namespace {
+
+std::shared_ptr<Assets> shared_assets() {
+  static std::shared_ptr<Assets> assets = [] {
+    std::vector<std::string> errors;
+    auto a = Assets::load(ORVO_SIM_ASSETS_DIR, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return a;
+  }();
+  return assets;
+}
+
+class ClientTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Client> make(const std::string& text, std::shared_ptr<const Accounts> accounts = nullptr) {
+    const ParseResult parsed = parse_scenario(text, "test.scn");
+    EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+    return std::make_shared<Client>(parsed.scenario, shared_assets(), std::move(accounts), [this] { return now; });
+  }
+  static std::vector<std::string> kinds(const Client& c, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const auto& e : c.events())
+      if (e.kind == kind) out.push_back(e.detail);
+    return out;
+  }
+  static void click_at(Client& c, int x, int y, ClickKind kind = ClickKind::left) {
+    c.move_to(x, y);
+    c.click(kind);
+  }
+  std::int64_t now = 1000;
+};
+
+TEST_F(ClientTest, DrawsElementsOverTheBackground) {
+  auto c = make(R"(
+size 200 100
+noise still
+state s
+  box 8c8c8c 0 0 20 20
+  image 确定.bmp 30 10
+  image 叉号.bmp 100 10
+  word 南郊 ffffff 150 60
+)");
+  engine::Image frame;
+  c->render({0, 0, 200, 100}, frame);
+  ASSERT_EQ(frame.width, 200);
+  ASSERT_EQ(frame.height, 100);
+  EXPECT_EQ(frame.at(5, 5), 0x8C8C8Cu);
+
+  const Template* ok = shared_assets()->find_template("确定.bmp");
+  ASSERT_NE(ok, nullptr);
+  for (int y = 0; y < ok->image.height; ++y)
+    for (int x = 0; x < ok->image.width; ++x) ASSERT_EQ(frame.at(30 + x, 10 + y), ok->image.at(x, y));
+
+  // A transparent corner shows the background, not the key colour.
+  const Template* cross = shared_assets()->find_template("叉号.bmp");
+  ASSERT_TRUE(cross->transparent);
+  EXPECT_EQ(frame.at(100, 10), background_pixel(100, 10, 0));
+
+  const WordMask* word = shared_assets()->find_word("南郊");
+  ASSERT_NE(word, nullptr);
+  for (int y = 0; y < word->height; ++y)
+    for (int x = 0; x < word->width; ++x)
+      ASSERT_EQ(frame.at(150 + x, 60 + y) == 0xFFFFFFu, word->at(x, y));
+
+  // Away from the elements: the quiet background.
+  EXPECT_TRUE(is_quiet_colour(frame.at(190, 5)));
+
+  // A part of the canvas, and a rectangle reaching outside it (clipped).
+  engine::Image part;
+  c->render({30, 10, 40, 15}, part);
+  EXPECT_EQ(part.width, 10);
+  EXPECT_EQ(part.at(0, 0), ok->image.at(0, 0));
+  c->render({190, -10, 260, 5}, part);
+  EXPECT_EQ(part.width, 10);
+  EXPECT_EQ(part.height, 5);
+}
+
+TEST_F(ClientTest, NoisePerFrameChangesTheBackgroundOnly) {
+  auto c = make("size 64 32\nstate s\n  image 确定.bmp 0 0\n");
+  engine::Image a, b;
+  c->render({0, 0, 64, 32}, a);
+  c->render({0, 0, 64, 32}, b);
+  EXPECT_EQ(a.at(1, 1), b.at(1, 1));
+  int differ = 0;
+  for (int x = 0; x < 64; ++x) differ += a.at(x, 30) != b.at(x, 30);
+  EXPECT_GT(differ, 10);
+}
+
+TEST_F(ClientTest, ClicksRunTheFirstMatchingRuleAndRecordMisses) {
+  auto c = make(R"(
+state a
+  image 确定.bmp 100 100
+  on click left image 确定.bmp : goto b
+  on click right 0 0 50 50 : record corner right
+state b
+  on click double anywhere : goto a
+)");
+  click_at(*c, 10, 10);                        // nothing there for a left click
+  click_at(*c, 10, 10, ClickKind::right);      // the region rule
+  click_at(*c, 101, 101);                      // the image
+  EXPECT_EQ(c->state(), "b");
+  click_at(*c, 500, 500, ClickKind::double_left);
+  EXPECT_EQ(c->state(), "a");
+  EXPECT_EQ(kinds(*c, "miss"), std::vector<std::string>{"left 10,10"});
+  EXPECT_EQ(kinds(*c, "corner"), std::vector<std::string>{"right"});
+  EXPECT_EQ(kinds(*c, "state"), (std::vector<std::string>{"-> a", "a -> b", "b -> a"}));
+}
+
+TEST_F(ClientTest, ModalPanelSwallowsClicksOutsideItself) {
+  auto c = make(R"(
+panel popup modal
+  image 确定.bmp 100 100
+  on click left image 确定.bmp : hide popup
+state s
+  use popup
+  on enter : show popup
+  on click left 0 0 50 50 : record behind clicked
+)");
+  click_at(*c, 10, 10);
+  EXPECT_TRUE(kinds(*c, "behind").empty());
+  EXPECT_EQ(kinds(*c, "miss").size(), 1u);
+  click_at(*c, 102, 102);
+  EXPECT_EQ(c->value("popup"), "");
+  click_at(*c, 10, 10);
+  EXPECT_EQ(kinds(*c, "behind").size(), 1u);
+}
+
+TEST_F(ClientTest, FieldsTakeFocusTextAndEditingKeys) {
+  auto c = make(R"(
+state s
+  field account 10 10 200 30 max 6
+  field password 10 40 200 60 secret
+  on type account : record typed ${account}
+  on key enter : record entered ${account}/${password}
+)");
+  c->type("early");  // nothing focused yet
+  click_at(*c, 20, 20);
+  EXPECT_EQ(c->value("focus"), "account");
+  c->type("ab");
+  c->type("中文cdef");  // stops at six characters
+  EXPECT_EQ(c->value("account"), "ab中文cd");
+  c->key_down(8);
+  c->key_down(8);
+  c->key_down(46);  // Delete: the caret is at the end, nothing after it
+  EXPECT_EQ(c->value("account"), "ab中文");
+  click_at(*c, 20, 50);
+  c->type("pw");
+  c->key_down(13);
+  c->key_down(27);  // no rule for Esc
+  EXPECT_EQ(kinds(*c, "lost"), std::vector<std::string>{"early"});
+  EXPECT_EQ(kinds(*c, "type"), (std::vector<std::string>{"account ab", "account 中文cdef", "password pw"}));
+  EXPECT_EQ(kinds(*c, "entered"), std::vector<std::string>{"ab中文/pw"});
+  EXPECT_EQ(kinds(*c, "ignored"), std::vector<std::string>{"key 27"});
+}
+
+TEST_F(ClientTest, TimedRulesRunOnTheClockGiven) {
+  auto c = make(R"(
+panel toast
+  on after 300 : hide toast
+state a
+  use toast
+  on after 1000 : goto b
+state b
+  use toast
+  on enter : show toast
+  on after 500 : record settled
+)");
+  now += 999;
+  c->advance();
+  EXPECT_EQ(c->state(), "a");
+  now += 1;
+  c->advance();
+  EXPECT_EQ(c->state(), "b");
+  EXPECT_EQ(c->value("toast"), "1");
+  now += 300;  // the panel's time counts from when it was shown
+  c->advance();
+  EXPECT_EQ(c->value("toast"), "");
+  now += 200;
+  engine::Image frame;
+  c->render({0, 0, 1, 1}, frame);  // a capture runs due rules too
+  EXPECT_EQ(kinds(*c, "settled").size(), 1u);
+  now += 10000;
+  c->advance();
+  EXPECT_EQ(kinds(*c, "settled").size(), 1u);  // once per visit
+}
+
+TEST_F(ClientTest, RulesThatCallEachOtherForeverAreCutOff) {
+  auto c = make(R"(
+state a
+  on key 65 : goto b
+  on enter : goto b
+state b
+  on enter : goto a
+)");
+  c->key_down(65);
+  const auto errors = kinds(*c, "error");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("without end"), std::string::npos);
+}
+
+TEST_F(ClientTest, ConditionsSelectElementsAndRules) {
+  auto c = make(R"(
+var gender male
+state s
+  image 选择女.bmp 10 10 if gender!=female
+  image 新区功能/一键创号/已选择女.bmp 10 10 if gender=female
+  on click left 10 10 60 60 if gender=male : set gender female
+  on click left 10 10 60 60 : unset gender
+)", nullptr);
+  // The second image name does not exist: the client reports it.
+  EXPECT_FALSE(kinds(*c, "error").empty());
+  const Template* chosen = shared_assets()->find_template("新区功能/一键创号/已选择女.bmp");
+  ASSERT_NE(chosen, nullptr);
+  engine::Image after;
+  click_at(*c, 30, 30);
+  EXPECT_EQ(c->value("gender"), "female");
+  c->render({0, 0, 100, 100}, after);
+  EXPECT_EQ(after.at(30, 30), chosen->image.at(20, 20));
+  click_at(*c, 30, 30);
+  EXPECT_EQ(c->value("gender"), "");
+}
+
+TEST_F(ClientTest, ListsScrollWithTheWheelAndSelectByClick) {
+  auto c = make(R"(
+var nation 楚国
+state s
+  list nation 70 520 22 2 scroll 62 516 252 693
+  item 楚国 新区功能/起号任务/国家/起号楚国白.bmp 新区功能/起号任务/国家/起号楚国蓝.bmp
+  item 吴国 新区功能/起号任务/国家/起号吴国白.bmp 新区功能/起号任务/国家/起号吴国蓝.bmp
+  item 魏国 新区功能/起号任务/国家/起号魏国白.bmp 新区功能/起号任务/国家/起号魏国蓝.bmp
+)");
+  const auto pixel_of = [&](const char* name) { return shared_assets()->find_template(name)->image.at(1, 1); };
+  engine::Image frame;
+  c->render({0, 0, 300, 700}, frame);
+  EXPECT_EQ(frame.at(71, 521), pixel_of("新区功能/起号任务/国家/起号楚国蓝.bmp"));
+  EXPECT_EQ(frame.at(71, 543), pixel_of("新区功能/起号任务/国家/起号吴国白.bmp"));
+
+  c->move_to(219, 648);
+  c->wheel(-1);
+  c->wheel(-1);  // already at the end: two rows, three items
+  c->render({0, 0, 300, 700}, frame);
+  EXPECT_EQ(frame.at(71, 543), pixel_of("新区功能/起号任务/国家/起号魏国白.bmp"));
+  click_at(*c, 70, 542);
+  EXPECT_EQ(c->value("nation"), "魏国");
+  EXPECT_EQ(kinds(*c, "select"), std::vector<std::string>{"nation 魏国"});
+  c->move_to(900, 10);
+  c->wheel(-1);
+  EXPECT_EQ(kinds(*c, "ignored"), std::vector<std::string>{"wheel -1"});
+}
+
+TEST_F(ClientTest, LoginIsCheckedAgainstTheAccounts) {
+  auto accounts = std::make_shared<Accounts>(Accounts::parse("alice=secret\r\nbob=pw=new\r\nbroken line\r\n"));
+  EXPECT_EQ(accounts->size(), 2u);
+  auto c = make(R"(
+state s
+  field account 0 0 100 20
+  field password 0 30 100 50
+)", accounts);
+  const auto login_as = [&](const std::string& account, const std::string& password) {
+    click_at(*c, 5, 5);
+    while (!c->value("account").empty()) c->key_down(8);
+    c->type(account);
+    click_at(*c, 5, 35);
+    while (!c->value("password").empty()) c->key_down(8);
+    c->type(password);
+    return c->value("login");
+  };
+  EXPECT_EQ(login_as("alice", "secret"), "ok");
+  EXPECT_EQ(login_as("alice", "Secret"), "bad");
+  EXPECT_EQ(login_as("bob", "pw"), "new");
+  EXPECT_EQ(login_as("carol", "x"), "bad");
+}
+
+}  // namespace
+}  // namespace orvo::sim
