@@ -17,6 +17,10 @@ cp "$wintool_exe" "$work/wintool.exe"
 cd "$work/app"
 
 wintool() { "$wine_run" "$work/wintool.exe" "$@"; }
+# Whatever happens, nothing of this prefix is left running (a message box
+# left open would keep the test waiting for ever).
+cleanup() { WINEPREFIX=$ORVO_WINEPREFIX wineserver -k 2>/dev/null || true; }
+trap cleanup EXIT
 check() { if ! eval "$1"; then echo "FAILED: $2"; exit 1; fi; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 

@@ -18,6 +18,8 @@
 // Exit code 0 on success, 1 on a failure or timeout (said on stderr).
 #include <windows.h>
 #include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <chrono>
 #include <cstdio>
@@ -284,6 +286,8 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Plain "\n" line ends: the output is read by shell scripts.
+  _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(narrow(argv[i]));
   try {
