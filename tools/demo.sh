@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The program's main job, on simulated game clients: installs what it needs,
+# builds, starts a display when there is none, lays out a demo folder
+# (accounts, settings pointing at the simulated client, templates,
+# dictionary), starts the program, presses 一键登录 with a real click as a
+# user would, waits until every row reads "游戏已登录", prints the roster and
+# saves a screenshot. Usage: tools/demo.sh [CLIENTS]   (default 4, up to 8)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+clients=${1:-4}
+tools/install-deps.sh
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target orvo wintool zhengtu orvo_sim_assets
+
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  # Room for the clients' windows side by side: under Wine a window is
+  # captured from the screen, so none may cover another.
+  export DISPLAY=:77
+  Xvfb "$DISPLAY" -screen 0 3840x3600x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true' EXIT
+  sleep 2
+fi
+
+export ORVO_WINEPREFIX=$PWD/build/wineprefix-demo
+source tools/lib/program_folder.sh
+demo=$PWD/build/demo
+trap 'stop_everything; [ -n "${xvfb:-}" ] && kill $xvfb 2>/dev/null || true' EXIT
+
+lay_out "$PWD/build/win64" "$demo" "$clients"
+echo "demo folder: $demo ($clients accounts)"
+start_program "$demo"
+echo "the control window is open; pressing 一键登录"
+clicked=$(now_ms)
+wintool real-click "$orvo_title" 一键登录
+if wintool wait-status "$orvo_title" 游戏已登录 $((120000 + clients * 60000)); then
+  echo "from the click to every row logged in: $(($(now_ms) - clicked)) ms for $clients clients"
+  result=0
+else
+  echo "not every row reached 游戏已登录"
+  result=1
+fi
+echo "roster (tick, number, account, password, -, status):"
+wintool rows "$orvo_title"
+import -window root "$demo/screen.png" 2>/dev/null && echo "screenshot: $demo/screen.png"
+wintool screenshot "$orvo_title" "$demo/control_window.bmp" && convert "$demo/control_window.bmp" "$demo/control_window.png" 2>/dev/null &&
+  echo "control window: $demo/control_window.png"
+wintool close "$orvo_title" || true
+exit $result

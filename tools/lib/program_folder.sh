@@ -1,0 +1,72 @@
+# Shared by the demo and the end-to-end tests: lays out a program folder as a
+# user would have it (orvo.exe with its templates and zk.txt, the settings
+# files pointing at an account file and at the simulated game client) and
+# starts the program under Wine. Source it; needs ORVO_WINEPREFIX set.
+
+orvo_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+orvo_root=$(cd "$orvo_tools/.." && pwd)
+orvo_title="Orvo专用V1.0"
+
+# A Linux path as Wine's Z: drive sees it.
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+
+# Writes UTF-8 text to a file as GBK, as the program's files are.
+write_gbk() { printf '%s' "$2" | iconv -f UTF-8 -t GBK > "$1"; }
+
+# lay_out BUILD_DIR DEST COUNT [ACCOUNT_SUFFIX]: DEST/app is the program's
+# folder, DEST/game the client's; COUNT accounts "账号N=密码N" (a suffix such
+# as "=new" marks accounts without a character for the simulated server).
+lay_out() {
+  local build=$1 dest=$2 count=$3 suffix=${4:-}
+  rm -rf "$dest"
+  mkdir -p "$dest/app" "$dest/game" "$dest/records"
+  cp "$build/app/orvo.exe" "$dest/app/"
+  cp "$build/tools/wintool/wintool.exe" "$dest/"
+  cp -r "$build/assets/." "$dest/app/"
+  rm -f "$dest/app/.generated"
+  cp "$build/simulator/win/zhengtu.dat" "$dest/game/"
+  local accounts="" i
+  for ((i = 1; i <= count; i++)); do accounts+="账号$i=密码$i$suffix"$'\r\n'; done
+  write_gbk "$dest/accounts.txt" "$accounts"
+  cat > "$dest/game/zhengtu.ini" <<INI
+assets = $(windows_path "$dest/app")
+scenarios = $(windows_path "$orvo_root/simulator/scenarios")
+accounts = $(windows_path "$dest/accounts.txt")
+record = $(windows_path "$dest/records")\\%slot%.txt
+INI
+  write_gbk "$dest/app/账密.ini" "$(windows_path "$dest/accounts.txt")"
+  write_gbk "$dest/app/游戏.ini" "$(windows_path "$dest/game/zhengtu.dat")"
+}
+
+wintool() { "$orvo_tools/wine-run.sh" "$orvo_dest/wintool.exe" "$@"; }
+
+# start_program DEST: starts orvo.exe in DEST/app and waits for its window,
+# provisioning the engine first when the prefix does not have it yet.
+start_program() {
+  orvo_dest=$1
+  local attempt
+  for attempt in 1 2; do
+    (cd "$orvo_dest/app" && exec "$orvo_tools/wine-run.sh" orvo.exe) &
+    orvo_pid=$!
+    local waited=0
+    while ((waited < 240)); do
+      if wintool wait "$orvo_title" 100 >/dev/null 2>&1; then return 0; fi
+      if wintool wait "初始化..." 100 >/dev/null 2>&1; then
+        echo "first start in this prefix: $(wintool message "初始化...")"
+        wintool dismiss "初始化..."
+        wait "$orvo_pid" || true
+        continue 2
+      fi
+      sleep 0.5
+      waited=$((waited + 1))
+    done
+    echo "the program did not open its window" >&2
+    return 1
+  done
+  echo "the engine could not be provisioned" >&2
+  return 1
+}
+
+stop_everything() { WINEPREFIX=$ORVO_WINEPREFIX wineserver -k 2>/dev/null || true; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
