@@ -25,5 +25,6 @@ run tools/run-benchmarks.sh build/native-release
 build win32
 build win64
 run tools/with-display.sh ctest --preset win64
+run tools/with-display.sh tools/run-benchmarks.sh build/win64
 
 exit $status
