@@ -98,6 +98,8 @@ struct Scratch {
   std::vector<int> chunk_starts, band_live, row_live;
   std::vector<std::uint32_t> lane_masks;
   std::vector<std::uint32_t> row_hits;
+  std::vector<std::pair<std::uint32_t, int>> refine;
+  std::vector<Probe> reordered;
 };
 
 // A few scratch blocks shared by every engine in the process, taken and
@@ -262,7 +264,14 @@ class Search {
         any_index = true;
       }
     }
-    if (any_index) build_index();
+    if (any_index) {
+      build_index();
+      if (keys_.exact) {
+        for (const Plan& plan : s_.plans) {
+          if (plan.kind == Kind::index) refine_anchors(plan);
+        }
+      }
+    }
     for (size_t i = 0; i < templates.size(); ++i) {
       const Plan& plan = s_.plans[i];
       if (plan.kind == Kind::never) continue;
@@ -406,7 +415,11 @@ class Search {
     // Left all zero by the previous call's build_index.
     if (s_.needed.size() != (keys_.size() + 63) / 64) s_.needed.assign((keys_.size() + 63) / 64, 0);
     auto set = [&](std::uint32_t k) { s_.needed[k >> 6] |= std::uint64_t{1} << (k & 63); };
-    for (int i = 0; i <= plan.slack; ++i) {
+    // With exact colours the index also takes the keys of as many pixels
+    // again, so that the anchors can be chosen again on exact counts once it
+    // is built (refine_anchors).
+    const int marked = keys_.exact ? std::min(plan.count, 2 * (plan.slack + 1)) : plan.slack + 1;
+    for (int i = 0; i < marked; ++i) {
       const Probe& p = s_.probes[plan.first + i];
       if (keys_.exact) {
         set(keys_.key(p.lo));
@@ -476,6 +489,29 @@ class Search {
     for (size_t k = s_.offsets.size() - 1; k > 0; --k) s_.offsets[k] = s_.offsets[k - 1];
     s_.offsets[0] = 0;
     std::fill(s_.needed.begin(), s_.needed.end(), 0);
+  }
+
+  // The sample only estimated how common each colour is; the index knows.
+  // Of the pixels whose keys it holds, the slack + 1 with the fewest entries
+  // become the anchors (moved to the front; the order of the rest is kept).
+  void refine_anchors(const Plan& plan) {
+    const int anchors = plan.slack + 1;
+    const int pool = std::min(plan.count, 2 * anchors);
+    if (pool == anchors) return;
+    Probe* probes = s_.probes.data() + plan.first;
+    s_.refine.resize(pool);
+    for (int i = 0; i < pool; ++i) {
+      const std::uint32_t k = keys_.key(probes[i].lo);
+      s_.refine[i] = {s_.offsets[k + 1] - s_.offsets[k], i};
+    }
+    std::nth_element(s_.refine.begin(), s_.refine.begin() + anchors, s_.refine.end());
+    std::sort(s_.refine.begin(), s_.refine.begin() + anchors,
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(s_.refine.begin() + anchors, s_.refine.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    s_.reordered.resize(pool);
+    for (int i = 0; i < pool; ++i) s_.reordered[i] = probes[s_.refine[i].second];
+    std::copy(s_.reordered.begin(), s_.reordered.end(), probes);
   }
 
   // Pigeonhole: with slack mismatches allowed, a match has at least one of
