@@ -61,6 +61,8 @@ std::string make_bmp(const Layout& l) {
       const size_t at = offset + row * stride + x * (l.bits / 8);
       if (l.bits == 24) {
         put(s, at, p, 3);
+      } else if (l.bits != 32) {
+        put(s, at, p & 0xFF, l.bits / 8);  // only for refusals: what the bytes say does not matter
       } else {
         // Spread each channel to its mask (8-bit channels here).
         auto place = [](std::uint32_t v, std::uint32_t mask) {
