@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -24,7 +26,6 @@ using TemplateList = std::vector<TemplateCache::Handle>;
 // Scripts search a few dozen fixed lists; more than this means lists are
 // being made up on the fly, and the memo starts over.
 constexpr size_t kMaxRememberedLists = 256;
-constexpr size_t kMaxSpareImages = 4;
 
 // UTF-8 to code points; a byte that does not start a valid sequence becomes
 // U+FFFD, as the GBK decoder does with bytes it cannot read.
@@ -66,6 +67,52 @@ std::u32string utf8_to_utf32(std::string_view s) {
   return out;
 }
 
+// Capture buffers, kept between calls and shared by every engine of the
+// process: 200 engines each keeping a whole-window buffer would hold 800 MB,
+// while only as many buffers are in use as searches run at the same time.
+// Taken and given back without a lock; a caller beyond the pool's slots
+// gets a buffer of its own for that call.
+class ImagePool {
+ public:
+  std::unique_ptr<Image> take() {
+    for (auto& slot : slots_) {
+      if (Image* image = slot.exchange(nullptr, std::memory_order_acquire)) return std::unique_ptr<Image>(image);
+    }
+    return std::make_unique<Image>();
+  }
+  void give(std::unique_ptr<Image> image) {
+    for (auto& slot : slots_) {
+      Image* expected = nullptr;
+      if (slot.compare_exchange_strong(expected, image.get(), std::memory_order_release)) {
+        image.release();
+        return;
+      }
+    }
+  }
+  ~ImagePool() {
+    for (auto& slot : slots_) delete slot.exchange(nullptr);
+  }
+
+ private:
+  std::array<std::atomic<Image*>, 8> slots_{};
+};
+
+class ImageLease {
+ public:
+  ImageLease() : image_(pool().take()) {}
+  ~ImageLease() { pool().give(std::move(image_)); }
+  ImageLease(const ImageLease&) = delete;
+  ImageLease& operator=(const ImageLease&) = delete;
+  Image& operator*() { return *image_; }
+
+ private:
+  static ImagePool& pool() {
+    static ImagePool p;
+    return p;
+  }
+  std::unique_ptr<Image> image_;
+};
+
 bool folder_exists(const std::string& utf8) {
   std::error_code ec;
   return std::filesystem::is_directory(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ec);
@@ -80,9 +127,6 @@ struct Engine::State {
   std::shared_ptr<FrameSource> default_source, bound_source;
   std::shared_ptr<InputSink> default_sink, bound_sink;
   std::unordered_map<std::string, std::shared_ptr<const TemplateList>> lists;
-  // Capture buffers kept between calls: one per caller searching at the
-  // same time (the row's script and its keepers).
-  std::vector<std::unique_ptr<Image>> spare_images;
 
   std::shared_ptr<FrameSource> source() {
     std::lock_guard lock(mutex);
@@ -106,29 +150,6 @@ struct Engine::State {
     return list;
   }
 
-  // A capture buffer of the engine for the length of one call.
-  class ImageLease {
-   public:
-    explicit ImageLease(State& state) : state_(state) {
-      std::lock_guard lock(state.mutex);
-      if (!state.spare_images.empty()) {
-        image_ = std::move(state.spare_images.back());
-        state.spare_images.pop_back();
-      }
-      if (!image_) image_ = std::make_unique<Image>();
-    }
-    ~ImageLease() {
-      std::lock_guard lock(state_.mutex);
-      if (state_.spare_images.size() < kMaxSpareImages) state_.spare_images.push_back(std::move(image_));
-    }
-    ImageLease(const ImageLease&) = delete;
-    ImageLease& operator=(const ImageLease&) = delete;
-    Image& operator*() { return *image_; }
-
-   private:
-    State& state_;
-    std::unique_ptr<Image> image_;
-  };
 };
 
 namespace {
@@ -241,7 +262,7 @@ std::string Engine::FindPicE(int left, int top, int right, int bottom, const std
     }
     if (!any_fits) return kNotFound;  // no need to capture
 
-    State::ImageLease image(*state_);
+    ImageLease image;
     if (!capture_area(*source, area, *image)) return kNotFound;
     const MatchResult m =
         find_picture(*image, templates, *delta, similarity, scan_direction(direction));
@@ -283,7 +304,7 @@ std::string Engine::FindStrE(int left, int top, int right, int bottom, const std
     if (!source->size(width, height)) return kNotFound;
     const Rect area = search_area(left, top, right, bottom, width, height);
     if (area.empty()) return kNotFound;
-    State::ImageLease image(*state_);
+    ImageLease image;
     if (!capture_area(*source, area, *image)) return kNotFound;
     const MatchResult m = find_words(*image, forms, *ranges, similarity);
     if (!m.found()) return kNotFound;
