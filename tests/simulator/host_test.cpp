@@ -1,9 +1,14 @@
-// How zhengtu.dat finds its files: defaults beside the program, the ini file
-// beside it, command-line options over both.
+// What the zhengtu.dat host decides without Windows: where it finds its
+// files (defaults beside the program, the ini beside it, options over both),
+// where its windows and strip buttons go, and how it records events.
 #include <gtest/gtest.h>
 
+#include "core/files.h"
 #include "core/paths.h"
+#include "simulator/event_recorder.h"
 #include "simulator/host_config.h"
+#include "simulator/window_places.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvo::sim {
 namespace {
@@ -68,6 +73,59 @@ TEST(HostConfig, ScenarioNamesFollowTheScenariosFolderSetLater) {
 TEST(HostConfig, RecordPathNamesTheInstance) {
   EXPECT_EQ(record_path("log-%slot%-%pid%-%slot%.txt", 4, 1234), "log-4-1234-4.txt");
   EXPECT_EQ(record_path("plain.txt", 4, 1), "plain.txt");
+}
+
+TEST(WindowPlaces, GameWindowsTileWithoutCoveringEachOtherOrTheStrip) {
+  const int w = 1288, h = 830;
+  // 4000x2000: three columns, one row above the strip and one below it.
+  EXPECT_EQ(game_window_room(4000, 2000, w, h), 6);
+  std::vector<engine::Rect> placed;
+  for (int slot = 0; slot < 6; ++slot) {
+    const Place p = game_window_place(slot, 4000, 2000, w, h);
+    const engine::Rect r{p.x, p.y, p.x + w, p.y + h};
+    EXPECT_LE(r.right, 4000);
+    EXPECT_LE(r.bottom, 2000);
+    const bool on_strip = r.top < kTaskbarStrip.bottom && r.bottom > kTaskbarStrip.top &&
+                          r.left < kTaskbarStrip.right && r.right > kTaskbarStrip.left;
+    EXPECT_FALSE(on_strip) << slot;
+    for (const auto& other : placed)
+      EXPECT_TRUE(r.left >= other.right || r.right <= other.left || r.top >= other.bottom || r.bottom <= other.top)
+          << slot;
+    placed.push_back(r);
+  }
+  // No room left, or a small display: stacked with an offset.
+  const Place seventh = game_window_place(6, 4000, 2000, w, h);
+  EXPECT_EQ(seventh.x, 24);
+  EXPECT_EQ(seventh.y, 24);
+  EXPECT_EQ(game_window_room(1920, 1080, w, h), 1);
+  EXPECT_EQ(game_window_place(2, 1920, 1080, w, h).x, 48);
+}
+
+TEST(WindowPlaces, StripButtonsFitTheBandTheLoginSearches) {
+  int buttons = 0;
+  for (int slot = 0; !taskbar_button_place(slot).empty(); ++slot) {
+    const engine::Rect r = taskbar_button_place(slot);
+    EXPECT_GE(r.left, kTaskbarStrip.left);
+    EXPECT_LE(r.right, kTaskbarStrip.right);
+    EXPECT_EQ(r.top, kTaskbarStrip.top);
+    EXPECT_LE(r.bottom, kTaskbarStrip.bottom);
+    ++buttons;
+  }
+  EXPECT_EQ(buttons, 40);
+  EXPECT_TRUE(taskbar_button_place(-1).empty());
+}
+
+TEST(EventRecorder, WritesOneFlushedLinePerEvent) {
+  test_support::TempFolder folder("sim-record");
+  const std::string path = folder / "logs/中文/zhengtu-1.log";
+  EventRecorder recorder(path);
+  ASSERT_TRUE(recorder.ok());
+  recorder.note(0, "started", "slot 1");
+  recorder.write("game", {15, "type", "account 新手"});
+  EXPECT_EQ(read_file(path).value_or(""), "0\thost\tstarted\tslot 1\n15\tgame\ttype\taccount 新手\n");
+  EventRecorder none("");
+  EXPECT_FALSE(none.ok());
+  none.note(0, "ignored", "");
 }
 
 }  // namespace
