@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ class Instance {
 
   bool started() const { return started_; }
   DWORD pid() const { return process_.dwProcessId; }
+  // The exit code once the program ended by itself within timeout_ms.
+  std::optional<DWORD> exit_code(int timeout_ms) const {
+    if (!started_ || WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
 
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
@@ -106,7 +114,7 @@ class Instance {
 class ZhengtuUnderWine : public ::testing::Test {
  protected:
   // A folder as a user would lay it out: zhengtu.dat and its zhengtu.ini.
-  void lay_out(bool with_launcher) {
+  void lay_out(bool with_launcher, const std::string& extra_settings = "") {
     exe_ = folder_ / "zhengtu.dat";
     std::filesystem::copy_file(test_support::fs_path(ZHENGTU_PATH), test_support::fs_path(exe_));
     ASSERT_TRUE(write_file_atomic(folder_ / "accounts.txt", "alice=secret\r\nbob=pw\r\ncarol=x\r\n"));
@@ -115,6 +123,7 @@ class ZhengtuUnderWine : public ::testing::Test {
     ini += "accounts = accounts.txt\r\n";
     ini += "record = records/zhengtu-%slot%.log\r\n";
     if (!with_launcher) ini += "launcher = none\r\n";
+    ini += extra_settings;
     ASSERT_TRUE(write_file_atomic(folder_ / "zhengtu.ini", ini));
   }
 
@@ -169,6 +178,27 @@ TEST_F(ZhengtuUnderWine, OurEngineFindsAndClicksInEachOfSeveralInstances) {
         << "instance " << i;
     EXPECT_TRUE(instances_[i]->details("game", "miss").empty()) << "instance " << i;
   }
+}
+
+TEST_F(ZhengtuUnderWine, ASetupProblemEndsTheProgramWithItsReasons) {
+  lay_out(false, "colour = blue\r\ngame = missing.scn\r\n");
+  Instance& instance = start();
+  const auto code = instance.exit_code(30000);
+  ASSERT_TRUE(code.has_value()) << "still running";
+  EXPECT_EQ(*code, 2u);
+  const auto errors = instance.details("host", "error");
+  ASSERT_EQ(errors.size(), 1u);  // the ini's problem; the scenario is not even read
+  EXPECT_NE(errors[0].find("unknown setting 'colour'"), std::string::npos) << errors[0];
+  EXPECT_EQ(instance.game_window(), nullptr);
+}
+
+TEST_F(ZhengtuUnderWine, AScenarioThatCannotBeReadIsReported) {
+  lay_out(false, "game = missing.scn\r\n");
+  Instance& instance = start();
+  ASSERT_EQ(instance.exit_code(30000).value_or(0), 2u);
+  const auto errors = instance.details("host", "error");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("missing.scn: cannot read the scenario file"), std::string::npos) << errors[0];
 }
 
 // --- The same through COM, as the program drives the clients -------------
