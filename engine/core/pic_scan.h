@@ -60,11 +60,11 @@ int scan_chunks_avx2(const Planes& planes, std::size_t row_start, int* live, int
                      const PlaneProbes& probes, std::uint32_t* lanes);
 
 // For the colour index with exact colours: the positions i in [0, count)
-// of row whose key ((pixel & 0xFFFFFF) * 0x9E3779B1 >> (32 - bits)) has its
-// bit set in needed (bit k of word k / 32), written to out; returns how
-// many. out must hold count entries.
-int collect_needed_avx2(const std::uint32_t* row, int count, const std::uint32_t* needed, int bits,
-                        std::uint32_t* out);
+// of row whose pair key (see KeySpace::pair_key in pic_search.h, of row[i]
+// and row[i + 1]) has its bit set in needed (bit k of word k / 32), written
+// to out; returns how many. row must hold count + 1 pixels, out count.
+int collect_needed_pairs_avx2(const std::uint32_t* row, int count, const std::uint32_t* needed, int bits,
+                              std::uint32_t* out);
 
 bool cpu_has_sse2();
 bool cpu_has_avx2();

@@ -63,18 +63,24 @@ __attribute__((target("avx2"))) int chunk_avx2(const std::uint32_t* origin,
 #define V_ALL_ONES_MASK -1
 #include "engine/core/pic_scan_planes.inc"
 
-__attribute__((target("avx2"))) int collect_needed_avx2(const std::uint32_t* row, int count,
-                                                        const std::uint32_t* needed, int bits,
-                                                        std::uint32_t* out) {
+__attribute__((target("avx2"))) int collect_needed_pairs_avx2(const std::uint32_t* row, int count,
+                                                              const std::uint32_t* needed, int bits,
+                                                              std::uint32_t* out) {
   const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(0x9E3779B1u));
+  const __m256i left_multiplier = _mm256_set1_epi32(static_cast<int>(0x9E3779B1u));
+  const __m256i right_multiplier = _mm256_set1_epi32(static_cast<int>(0x85EBCA77u));
   const __m128i shift = _mm_cvtsi32_si128(32 - bits);
   const __m256i low5 = _mm256_set1_epi32(31);
   const __m256i one = _mm256_set1_epi32(1);
   int found = 0, i = 0;
+  // row[i + 8] is read for the last lane: count is at most the row's width
+  // minus one.
   for (; i + 8 <= count; i += 8) {
-    const __m256i px = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)), rgb);
-    const __m256i key = _mm256_srl_epi32(_mm256_mullo_epi32(px, multiplier), shift);
+    const __m256i left = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)), rgb);
+    const __m256i right = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i + 1)), rgb);
+    const __m256i key = _mm256_srl_epi32(
+        _mm256_xor_si256(_mm256_mullo_epi32(left, left_multiplier), _mm256_mullo_epi32(right, right_multiplier)),
+        shift);
     const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(needed), _mm256_srli_epi32(key, 5), 4);
     const __m256i bit = _mm256_and_si256(_mm256_srlv_epi32(word, _mm256_and_si256(key, low5)), one);
     unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(bit, 31))));
@@ -84,7 +90,8 @@ __attribute__((target("avx2"))) int collect_needed_avx2(const std::uint32_t* row
     }
   }
   for (; i < count; ++i) {
-    const std::uint32_t key = ((row[i] & 0xFFFFFFu) * 0x9E3779B1u) >> (32 - bits);
+    const std::uint32_t key =
+        (((row[i] & 0xFFFFFFu) * 0x9E3779B1u) ^ ((row[i + 1] & 0xFFFFFFu) * 0x85EBCA77u)) >> (32 - bits);
     if (needed[key >> 5] >> (key & 31) & 1u) out[found++] = static_cast<std::uint32_t>(i);
   }
   return found;
@@ -121,7 +128,7 @@ __attribute__((target("avx2"))) int scan_row_avx2(const std::uint32_t* row, int 
 #else
 
 namespace orvo::engine::detail {
-int collect_needed_avx2(const std::uint32_t*, int, const std::uint32_t*, int, std::uint32_t*) { return 0; }
+int collect_needed_pairs_avx2(const std::uint32_t*, int, const std::uint32_t*, int, std::uint32_t*) { return 0; }
 int scan_chunks_avx2(const Planes&, std::size_t, int*, int, const PlaneProbes&, std::uint32_t*) { return 0; }
 int scan_row_avx2(const std::uint32_t* row, int count, const ScanProbes& probes,
                   bool right_to_left) {
