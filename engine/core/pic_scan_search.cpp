@@ -39,8 +39,9 @@ std::uint64_t Search::search_scan(const Plan& plan, const ScanOrder& order) {
   const ScanProbes sp = scan_probes(plan);
   const int w = region_.width;
   const int count = order.max_x + 1;
-  // Byte planes when the CPU has vectors and the counts fit their 16-bit
-  // totals; the row tail that fills no whole chunk is tested one by one.
+  // Byte planes when the CPU has vectors, the counts fit their 16-bit
+  // totals and a row of origins fills at least one chunk; otherwise the
+  // kernels on packed pixels.
   const int lanes = level_ == SimdLevel::avx2 ? 32 : level_ == SimdLevel::sse2 ? 16 : 0;
   if (!lanes || plan.count > 30000 || count < lanes) {
     const RowKernel kernel = row_kernel(level_);
