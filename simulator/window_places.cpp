@@ -10,12 +10,16 @@ constexpr int kBelowStrip = 1080;
 
 int columns(int screen_width, int outer_width) { return std::max(1, screen_width / std::max(1, outer_width)); }
 
-int rows(int screen_height, int outer_height) {
-  if (outer_height > kTaskbarStrip.top) return 1;
-  int count = 1;
-  while (kBelowStrip + count * outer_height <= screen_height) ++count;
-  return count;
+// Rows below the first 1920x1080, where neither the launchers (they sit at
+// fixed places on it) nor the taskbar strip can be covered.
+int rows_below(int screen_height, int outer_height) {
+  return std::max(0, (screen_height - kBelowStrip) / std::max(1, outer_height));
 }
+
+// A display too small for that has a single row above the strip; the
+// launcher of a client started after the first window opened is then
+// covered, so such a display serves one client at a time.
+int rows(int screen_height, int outer_height) { return std::max(1, rows_below(screen_height, outer_height)); }
 
 }  // namespace
 
@@ -31,7 +35,8 @@ Place game_window_place(int slot, int screen_width, int screen_height, int outer
   const int row = cell / cols;
   Place p;
   p.x = (cell % cols) * outer_width + layer * 24;
-  p.y = (row == 0 ? 0 : kBelowStrip + (row - 1) * outer_height) + layer * 24;
+  const bool below = rows_below(screen_height, outer_height) > 0;
+  p.y = (below ? kBelowStrip + row * outer_height : 0) + layer * 24;
   return p;
 }
 

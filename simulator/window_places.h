@@ -3,11 +3,11 @@
 //
 // Under Wine a window can be captured from another process only where it is
 // on the screen and not covered, so each instance's game window gets a
-// place of its own: a grid over the screen that keeps clear of the taskbar
-// strip at the bottom of the first 1920x1080 (row 0 above it, further rows
-// below y = 1080). A display with room for N windows runs N clients whose
-// captures never spoil each other; beyond that, windows are stacked with an
-// offset and the topmost one wins.
+// place of its own: a grid below y = 1080, clear of the first 1920x1080
+// where the launchers and the taskbar strip sit (a smaller display has one
+// place, at the top left). A display with room for N windows runs N clients
+// whose captures never spoil each other; beyond that, windows are stacked
+// with an offset and the topmost one wins.
 //
 // The taskbar strip: one 36x34 button per instance from x = 40, 40 px
 // apart, on the band (30,1045)-(1669,1079) the one-key login searches; 40

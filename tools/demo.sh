@@ -16,7 +16,7 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   # Room for the clients' windows side by side: under Wine a window is
   # captured from the screen, so none may cover another.
   export DISPLAY=:77
-  Xvfb "$DISPLAY" -screen 0 4000x3000x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 4000x3600x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null || true' EXIT
   sleep 2

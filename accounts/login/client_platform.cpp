@@ -28,10 +28,13 @@ WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid) {
 }
 
 WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid) {
+  const WindowRecord* first = nullptr;
   for (const WindowRecord& record : windows) {
-    if (record.process_id == pid) return platform.root_owner(record.window);
+    if (record.process_id != pid) continue;
+    if (record.visible) return platform.root_owner(record.window);
+    if (!first) first = &record;
   }
-  return 0;
+  return first ? platform.root_owner(first->window) : 0;
 }
 
 std::string program_folder_of(std::string_view program) {

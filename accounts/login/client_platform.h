@@ -28,6 +28,7 @@ struct WindowRecord {
   unsigned long thread_id = 0;
   std::string title;
   std::string class_name;  // at most 50 characters
+  bool visible = true;
 };
 
 class ClientPlatform {
@@ -63,8 +64,10 @@ class ClientPlatform {
 // the case of ASCII letters, in snapshot order.
 std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view image_name);
 
-// The root owner of the first top-level window that pid owns; 0 when pid
-// owns none.
+// The root owner of the first visible top-level window that pid owns (the
+// first of any when none is visible); 0 when pid owns none. Hidden windows
+// come first in some systems' order (Wine's per-thread IME window has no
+// owner), and binding a row to one would drive nothing.
 WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid);
 WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid);
 

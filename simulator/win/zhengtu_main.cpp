@@ -163,7 +163,9 @@ class Host {
     ClientWindow::Options options;
     options.title = L"征途启动器";
     options.style = WS_POPUP;
-    options.ex_style = WS_EX_APPWINDOW;
+    // On top, as a freshly started launcher is: the game windows of the
+    // clients launched before it must not cover its buttons.
+    options.ex_style = WS_EX_APPWINDOW | WS_EX_TOPMOST;
     options.part = launcher_scenario_->window.value_or(engine::Rect{0, 0, client->width(), client->height()});
     options.x = options.part.left;
     options.y = options.part.top;

@@ -16,8 +16,9 @@ class FakePlatform : public ClientPlatform {
     process_list.push_back({pid, image});
   }
   // A top-level window of pid, owned by owner (0: none).
-  void add_window(WindowHandle window, ProcessId pid, WindowHandle owner = 0, const std::string& title = "征途") {
-    window_list.push_back({window, pid, static_cast<unsigned long>(pid * 10), title, "ZhengTuClass"});
+  void add_window(WindowHandle window, ProcessId pid, WindowHandle owner = 0, const std::string& title = "征途",
+                  bool visible = true) {
+    window_list.push_back({window, pid, static_cast<unsigned long>(pid * 10), title, "ZhengTuClass", visible});
     if (owner != 0) owners[window] = owner;
   }
 

@@ -326,6 +326,15 @@ TEST(ClientPlatform, WindowOfProcessIsTheRootOwnerOfItsFirstWindow) {
   EXPECT_EQ(window_of_process(platform, 3), 0);
 }
 
+TEST(ClientPlatform, WindowOfProcessPassesOverHiddenWindows) {
+  FakePlatform platform;
+  platform.add_window(5, 1, 0, "Default IME", false);
+  platform.add_window(10, 1);
+  platform.add_window(6, 2, 0, "Default IME", false);
+  EXPECT_EQ(window_of_process(platform, 1), 10);
+  EXPECT_EQ(window_of_process(platform, 2), 6);  // nothing visible: the first
+}
+
 TEST(ClientPlatform, TheProgramStartsInItsOwnFolder) {
   EXPECT_EQ(program_folder_of(R"(C:\games\zt\zhengtu.dat)"), R"(C:\games\zt\)");
   EXPECT_EQ(program_folder_of(R"(C:\zhengtu.dat)"), R"(C:\)");

@@ -77,26 +77,25 @@ TEST(HostConfig, RecordPathNamesTheInstance) {
 
 TEST(WindowPlaces, GameWindowsTileWithoutCoveringEachOtherOrTheStrip) {
   const int w = 1288, h = 830;
-  // 4000x2000: three columns, one row above the strip and one below it.
-  EXPECT_EQ(game_window_room(4000, 2000, w, h), 6);
+  // 4000x2800: three columns, two rows below the first 1920x1080, where the
+  // launchers and the strip are.
+  EXPECT_EQ(game_window_room(4000, 2800, w, h), 6);
   std::vector<engine::Rect> placed;
   for (int slot = 0; slot < 6; ++slot) {
-    const Place p = game_window_place(slot, 4000, 2000, w, h);
+    const Place p = game_window_place(slot, 4000, 2800, w, h);
     const engine::Rect r{p.x, p.y, p.x + w, p.y + h};
     EXPECT_LE(r.right, 4000);
-    EXPECT_LE(r.bottom, 2000);
-    const bool on_strip = r.top < kTaskbarStrip.bottom && r.bottom > kTaskbarStrip.top &&
-                          r.left < kTaskbarStrip.right && r.right > kTaskbarStrip.left;
-    EXPECT_FALSE(on_strip) << slot;
+    EXPECT_LE(r.bottom, 2800);
+    EXPECT_GE(r.top, 1080) << slot;
     for (const auto& other : placed)
       EXPECT_TRUE(r.left >= other.right || r.right <= other.left || r.top >= other.bottom || r.bottom <= other.top)
           << slot;
     placed.push_back(r);
   }
   // No room left, or a small display: stacked with an offset.
-  const Place seventh = game_window_place(6, 4000, 2000, w, h);
+  const Place seventh = game_window_place(6, 4000, 2800, w, h);
   EXPECT_EQ(seventh.x, 24);
-  EXPECT_EQ(seventh.y, 24);
+  EXPECT_EQ(seventh.y, 1080 + 24);
   EXPECT_EQ(game_window_room(1920, 1080, w, h), 1);
   EXPECT_EQ(game_window_place(2, 1920, 1080, w, h).x, 48);
 }

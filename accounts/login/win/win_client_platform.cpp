@@ -64,6 +64,7 @@ BOOL CALLBACK record_window(HWND window, LPARAM param) {
   DWORD pid = 0;
   record.thread_id = GetWindowThreadProcessId(window, &pid);
   record.process_id = pid;
+  record.visible = IsWindowVisible(window) != FALSE;
   wchar_t title[512] = {};
   // GetWindowTextW of another process's window reads the text the system
   // keeps for it; it sends nothing, so a hung client cannot block us here.
