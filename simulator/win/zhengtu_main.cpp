@@ -118,6 +118,10 @@ class Host {
 
   int run() {
     ClientWindow::register_class();
+    // The game screen is built while the launcher shows (loading its
+    // pictures takes a while under Wine), so that the game window is up as
+    // soon as the launcher hands over, as a real client's is.
+    game_client_ = make(game_scenario_, "game", 0, nullptr);
     if (launcher_scenario_) open_launcher();
     else open_game();
     SetTimer(nullptr, 0, kTickMs, nullptr);
@@ -177,7 +181,7 @@ class Host {
   void open_game() {
     if (game_) return;
     launcher_.reset();
-    auto client = make(game_scenario_, "game", 0, nullptr);
+    auto client = game_client_;
     ClientWindow::Options options;
     options.title = L"征途";
     options.part = {0, 0, client->width(), client->height()};
@@ -225,6 +229,7 @@ class Host {
   std::shared_ptr<const Accounts> accounts_;
   std::shared_ptr<const Scenario> launcher_scenario_, game_scenario_, taskbar_scenario_;
   std::unique_ptr<ClientWindow> launcher_, game_, taskbar_;
+  std::shared_ptr<Client> game_client_;
 };
 
 int run() {
