@@ -44,6 +44,26 @@ void find_client_windows(const Session& session, ClientPlatform& platform) {
   }
 }
 
+// A client whose launcher has just handed over may take a moment to open
+// its game window; discovering before then would leave its row, and every
+// row after it, without a login. Waits, up to a bound, until every client
+// has a visible window.
+void wait_for_client_windows(ClientPlatform& platform) {
+  constexpr int kPollMs = 250;
+  constexpr int kLimitMs = 15000;
+  for (int waited = 0; waited < kLimitMs; waited += kPollMs) {
+    const std::vector<WindowRecord> windows = platform.top_level_windows();
+    bool all = true;
+    for (ProcessId pid : find_clients(platform, kClientImageName)) {
+      bool visible = false;
+      for (const WindowRecord& record : windows) visible = visible || (record.process_id == pid && record.visible);
+      all = all && visible;
+    }
+    if (all) return;
+    precise_sleep(kPollMs);
+  }
+}
+
 bool bind_row(const Session& session, AccountRow row, WindowHandle window) {
   return session.engine(row).BindWindowEx(window, std::string(kBindDisplay), std::string(kBindMouse),
                                           std::string(kBindKeypad), std::string(kBindPublic),
@@ -99,6 +119,7 @@ OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
       return result;
     }
   }
+  if (missing > 0) wait_for_client_windows(context.platform);
   precise_sleep(200);
   activate_taskbar_buttons(session);
 
