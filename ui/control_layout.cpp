@@ -8,7 +8,7 @@ using K = ControlKind;
 std::vector<ControlSpec> make_specs() {
   int id = 1000;
   auto next = [&id] { return ++id; };
-  std::vector<ControlSpec> specs = {
+  std::vector<ControlSpec> layouts = {
       // Roster and login area.
       {next(), "超级列表框1", K::list_view, "", {}, 4, 25, 333, 229},
       {next(), "选择框2", K::check_box, "", {}, 250, 3, 16, 16, 0, "隐藏账密，一键登录之前设置"},
@@ -97,29 +97,29 @@ std::vector<ControlSpec> make_specs() {
       {next(), "编辑框7", K::text_box, "", {}, 317, 339, 22, 18},
       {next(), "编辑框y", K::text_box, "", {}, 592, 496, 72, 24},
   };
-  return specs;
+  return layouts;
 }
 }  // namespace
 
 const WindowSpec& control_window_spec() {
-  static const WindowSpec spec{"Orvo专用V1.0", 50, 50, 319, 641};
-  return spec;
+  static const WindowSpec layout{"Orvo专用V1.0", 50, 50, 319, 641};
+  return layout;
 }
 
 const std::vector<ControlSpec>& control_specs() {
-  static const std::vector<ControlSpec> specs = make_specs();
-  return specs;
+  static const std::vector<ControlSpec> layouts = make_specs();
+  return layouts;
 }
 
 const ControlSpec* find_control(const std::string& name) {
-  for (const ControlSpec& spec : control_specs())
-    if (name == spec.name) return &spec;
+  for (const ControlSpec& layout : control_specs())
+    if (name == layout.name) return &layout;
   return nullptr;
 }
 
 const ControlSpec* find_control(int id) {
-  for (const ControlSpec& spec : control_specs())
-    if (spec.id == id) return &spec;
+  for (const ControlSpec& layout : control_specs())
+    if (layout.id == id) return &layout;
   return nullptr;
 }
 

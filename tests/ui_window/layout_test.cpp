@@ -10,16 +10,16 @@ namespace {
 TEST(ControlLayout, NamesAndIdsAreUnique) {
   std::set<std::string> names;
   std::set<int> ids;
-  for (const ControlSpec& spec : control_specs()) {
-    EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-    EXPECT_TRUE(ids.insert(spec.id).second) << spec.name;
+  for (const ControlSpec& layout : control_specs()) {
+    EXPECT_TRUE(names.insert(layout.name).second) << layout.name;
+    EXPECT_TRUE(ids.insert(layout.id).second) << layout.name;
   }
 }
 
 TEST(ControlLayout, OnlyTheTwoExchangeListsStartWithoutASelection) {
   std::set<std::string> unselected;
-  for (const ControlSpec& spec : control_specs())
-    if (spec.kind == ControlKind::drop_down && spec.none_selected) unselected.insert(spec.name);
+  for (const ControlSpec& layout : control_specs())
+    if (layout.kind == ControlKind::drop_down && layout.none_selected) unselected.insert(layout.name);
   EXPECT_EQ(unselected, (std::set<std::string>{"组合框11", "组合框13"}));
 }
 
@@ -37,19 +37,19 @@ TEST(ControlLayout, TooltipsSitOnTheirControls) {
       {"选择框4", "无限原地"},
   };
   int with_tooltip = 0;
-  for (const ControlSpec& spec : control_specs()) with_tooltip += spec.tooltip != nullptr;
+  for (const ControlSpec& layout : control_specs()) with_tooltip += layout.tooltip != nullptr;
   EXPECT_EQ(with_tooltip, 10);
   for (const auto& [name, tip] : tooltips) {
-    const ControlSpec* spec = find_control(name);
-    ASSERT_NE(spec, nullptr) << name;
-    ASSERT_NE(spec->tooltip, nullptr) << name;
-    EXPECT_STREQ(spec->tooltip, tip);
+    const ControlSpec* layout = find_control(name);
+    ASSERT_NE(layout, nullptr) << name;
+    ASSERT_NE(layout->tooltip, nullptr) << name;
+    EXPECT_STREQ(layout->tooltip, tip);
   }
 }
 
 TEST(ControlLayout, TabPagesHoldOnlyTheirControls) {
   std::multiset<int> pages;
-  for (const ControlSpec& spec : control_specs()) pages.insert(spec.page);
+  for (const ControlSpec& layout : control_specs()) pages.insert(layout.page);
   for (int page = 5; page <= kTabPages; ++page) EXPECT_EQ(pages.count(page), 0u) << page;
   EXPECT_EQ(find_control("编辑框28")->page, 2);
   EXPECT_EQ(find_control("组合框11")->page, 4);

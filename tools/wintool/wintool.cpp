@@ -59,8 +59,8 @@ HWND wait_for_window(const std::string& title, int timeout_ms) {
 }
 
 HWND control_of(HWND window, const std::string& name) {
-  const ControlSpec* spec = find_control(name);
-  return spec ? GetDlgItem(window, spec->id) : nullptr;
+  const ControlSpec* layout = find_control(name);
+  return layout ? GetDlgItem(window, layout->id) : nullptr;
 }
 
 std::string text_of(HWND window) {

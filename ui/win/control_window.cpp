@@ -101,10 +101,10 @@ bool ControlWindow::create(WindowEvents& events) {
   for (const std::string& item : menu_items()) AppendMenuW(popup, MF_STRING, item_id++, wide(item).c_str());
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"菜单");
 
-  const WindowSpec& spec = control_window_spec();
-  window_ = CreateWindowExW(0, kWindowClass, wide(spec.title).c_str(),
-                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, spec.left,
-                            spec.top, spec.width, spec.height, nullptr, nullptr, instance, this);
+  const WindowSpec& layout = control_window_spec();
+  window_ = CreateWindowExW(0, kWindowClass, wide(layout.title).c_str(),
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, layout.left,
+                            layout.top, layout.width, layout.height, nullptr, nullptr, instance, this);
   if (!window_) return false;
   font_ = create_ui_font();
   create_controls();
@@ -131,16 +131,16 @@ int ControlWindow::run() {
 void ControlWindow::create_controls() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RECT page_area{};  // the tab control's display area, in window client pixels
-  for (const ControlSpec& spec : control_specs()) {
-    int left = spec.left, top = spec.top, height = spec.height;
-    if (spec.page > 0) {
+  for (const ControlSpec& layout : control_specs()) {
+    int left = layout.left, top = layout.top, height = layout.height;
+    if (layout.page > 0) {
       left += page_area.left;
       top += page_area.top;
     }
     const wchar_t* window_class = L"BUTTON";
     DWORD style = WS_CHILD | WS_TABSTOP;
     DWORD ex_style = 0;
-    switch (spec.kind) {
+    switch (layout.kind) {
       case ControlKind::button: style |= BS_PUSHBUTTON; break;
       case ControlKind::check_box: style |= BS_AUTOCHECKBOX; break;
       case ControlKind::label: window_class = L"STATIC"; style &= ~WS_TABSTOP; break;
@@ -166,21 +166,21 @@ void ControlWindow::create_controls() {
         style |= WS_CLIPSIBLINGS;
         break;
     }
-    if (spec.page <= 1) style |= WS_VISIBLE;  // page 1 is the tab shown first
-    HWND control = CreateWindowExW(ex_style, window_class, wide(spec.caption).c_str(), style, left, top, spec.width,
-                                   height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance,
+    if (layout.page <= 1) style |= WS_VISIBLE;  // page 1 is the tab shown first
+    HWND control = CreateWindowExW(ex_style, window_class, wide(layout.caption).c_str(), style, left, top, layout.width,
+                                   height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance,
                                    nullptr);
     if (!control) continue;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    controls_[spec.name] = control;
+    controls_[layout.name] = control;
 
-    if (spec.kind == ControlKind::drop_down) {
-      for (const std::string& item : spec.items)
+    if (layout.kind == ControlKind::drop_down) {
+      for (const std::string& item : layout.items)
         SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(item).c_str()));
-      if (!spec.none_selected) SendMessageW(control, CB_SETCURSEL, 0, 0);
-    } else if (spec.kind == ControlKind::tab) {
+      if (!layout.none_selected) SendMessageW(control, CB_SETCURSEL, 0, 0);
+    } else if (layout.kind == ControlKind::tab) {
       int index = 0;
-      for (const std::string& item : spec.items) {
+      for (const std::string& item : layout.items) {
         std::wstring caption = wide(item);
         TCITEMW tab_item{};
         tab_item.mask = TCIF_TEXT;
@@ -188,13 +188,13 @@ void ControlWindow::create_controls() {
         SendMessageW(control, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&tab_item));
       }
       tab_ = control;
-      RECT area{0, 0, spec.width, spec.height};
+      RECT area{0, 0, layout.width, layout.height};
       SendMessageW(control, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-      page_area = RECT{spec.left + area.left, spec.top + area.top, spec.left + area.right, spec.top + area.bottom};
-    } else if (spec.kind == ControlKind::list_view) {
+      page_area = RECT{layout.left + area.left, layout.top + area.top, layout.left + area.right, layout.top + area.bottom};
+    } else if (layout.kind == ControlKind::list_view) {
       create_roster_view(control);
     }
-    record_value(spec.name);
+    record_value(layout.name);
   }
   // Siblings created later lie below earlier ones; the tab control goes to
   // the bottom so the page controls and the lower area paint over it.
@@ -224,11 +224,11 @@ void ControlWindow::attach_tooltips() {
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
   if (!tips) return;
-  for (const ControlSpec& spec : control_specs()) {
-    if (!spec.tooltip) continue;
-    HWND target = control(spec.name);
+  for (const ControlSpec& layout : control_specs()) {
+    if (!layout.tooltip) continue;
+    HWND target = control(layout.name);
     if (!target) continue;
-    std::wstring text = wide(spec.tooltip);
+    std::wstring text = wide(layout.tooltip);
     TOOLINFOW info{};
     // The smaller structure size is the one every comctl32 version accepts.
     info.cbSize = TTTOOLINFOW_V2_SIZE;
@@ -241,17 +241,17 @@ void ControlWindow::attach_tooltips() {
 }
 
 void ControlWindow::show_tab_page(int page) {
-  for (const ControlSpec& spec : control_specs()) {
-    if (spec.page == 0) continue;
-    if (HWND target = control(spec.name)) ShowWindow(target, spec.page == page ? SW_SHOW : SW_HIDE);
+  for (const ControlSpec& layout : control_specs()) {
+    if (layout.page == 0) continue;
+    if (HWND target = control(layout.name)) ShowWindow(target, layout.page == page ? SW_SHOW : SW_HIDE);
   }
 }
 
 void ControlWindow::record_value(const std::string& name) {
-  const ControlSpec* spec = find_control(name);
+  const ControlSpec* layout = find_control(name);
   HWND target = control(name);
-  if (!spec || !target) return;
-  switch (spec->kind) {
+  if (!layout || !target) return;
+  switch (layout->kind) {
     case ControlKind::check_box:
       values_.set_checked(name, SendMessageW(target, BM_GETCHECK, 0, 0) == BST_CHECKED);
       break;
@@ -317,23 +317,23 @@ LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
 }
 
 void ControlWindow::on_command(int id, int code, HWND) {
-  const ControlSpec* spec = find_control(id);
-  if (!spec) return;
-  switch (spec->kind) {
+  const ControlSpec* layout = find_control(id);
+  if (!layout) return;
+  switch (layout->kind) {
     case ControlKind::button:
-      if (code == BN_CLICKED && events_) events_->on_click(spec->name);
+      if (code == BN_CLICKED && events_) events_->on_click(layout->name);
       break;
     case ControlKind::check_box:
       if (code == BN_CLICKED) {
-        record_value(spec->name);
-        if (events_) events_->on_click(spec->name);
+        record_value(layout->name);
+        if (events_) events_->on_click(layout->name);
       }
       break;
     case ControlKind::drop_down:
-      if (code == CBN_SELCHANGE) record_value(spec->name);
+      if (code == CBN_SELCHANGE) record_value(layout->name);
       break;
     case ControlKind::text_box:
-      if (code == EN_CHANGE) record_value(spec->name);
+      if (code == EN_CHANGE) record_value(layout->name);
       break;
     default: break;
   }
