@@ -21,3 +21,15 @@ endif()
 
 option(ORVO_FUZZ "Build libFuzzer targets (clang only)" OFF)
 option(ORVO_BENCHMARKS "Build Google Benchmark programs" OFF)
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt, in
+# name order (tests/, bench/, fuzz/, tools/: one folder per area).
+function(orvo_add_area_folders)
+  file(GLOB areas LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT areas)
+  foreach(area ${areas})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${area} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()

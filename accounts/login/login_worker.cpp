@@ -85,10 +85,7 @@ void login_account(const RowContext& row, const std::string& account_line) {
   }
 
   random_pause(100, 300);
-  confirm_all(row);
-  clear_with_escape(row);
-  close_popups(row);
-  confirm_all(row);
+  clean_up_after_entering(row);
   row.status_unless_stopping("账号登录完毕");
 }
 

@@ -17,10 +17,7 @@ CreationLogin enter_with_first_character(const RowContext& row) {
   random_pause(100, 300);
   random_pause(100, 300);
   random_pause(100, 300);
-  confirm_all(row);
-  clear_with_escape(row);
-  close_popups(row);
-  confirm_all(row);
+  clean_up_after_entering(row);
   return CreationLogin::entered_game;
 }
 
@@ -105,6 +102,13 @@ void clear_with_escape(const RowContext& row) {
     row.engine.KeyPress(kKeyEscape);
     random_pause(100, 300);
   }
+}
+
+void clean_up_after_entering(const RowContext& row) {
+  confirm_all(row);
+  clear_with_escape(row);
+  close_popups(row);
+  confirm_all(row);
 }
 
 }  // namespace orvo

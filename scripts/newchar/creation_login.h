@@ -23,4 +23,8 @@ CreationLogin login_to_creation(const RowContext& row, const std::string& accoun
 // Six presses of Esc, then more while the character-select prompt shows.
 void clear_with_escape(const RowContext& row);
 
+// What every way into the game ends with: confirm what is asked, Esc the
+// selection screen away, close the pop-ups, confirm again.
+void clean_up_after_entering(const RowContext& row);
+
 }  // namespace orvo
