@@ -41,6 +41,8 @@ started=$(now_ms)
 "$wine_run" orvo.exe & program=$!
 wintool wait "$title" 120000 >/dev/null
 echo "start-up to visible window: $(( $(now_ms) - started )) ms (202 engines)"
+wintool geometry "$title" | tail -n 5
+check 'wintool geometry "$title" >/dev/null' "every control where the layout puts it"
 check '[ "$(wintool text "$title" 组合框1)" = "一键猜拳" ]' "组合框1 shows its first item"
 check '[ -z "$(wintool text "$title" 组合框11)" ]' "组合框11 shows nothing"
 

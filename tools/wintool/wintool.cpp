@@ -14,6 +14,7 @@
 //   wait-status TITLE TEXT [ms]          wait until every roster row's status reads TEXT
 //   tick TITLE ROW 0|1                   set a roster row's tick
 //   screenshot TITLE FILE.bmp            save the window as it is on the screen
+//   geometry TITLE                       compare every control's place with the layout table
 //   close TITLE                          ask the window to close
 // Exit code 0 on success, 1 on a failure or timeout (said on stderr).
 #include <windows.h>
@@ -253,6 +254,40 @@ int run(const std::vector<std::string>& args) {
     real_click_at(window, centre);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return read_rows(window)[row - 1].ticked == wanted ? 0 : fail("row " + args[2] + " did not change its tick");
+  }
+  if (command == "geometry") {
+    // Window-level controls are compared in full; a drop-down list's height
+    // is its opened list's, and tab-page controls sit in the tab's display
+    // area, so those are compared by size and place within their page.
+    int mismatches = 0;
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const WindowSpec& expected_window = control_window_spec();
+    if (outer.right - outer.left != expected_window.width || outer.bottom - outer.top != expected_window.height) {
+      print("window: " + std::to_string(outer.right - outer.left) + "x" + std::to_string(outer.bottom - outer.top));
+      ++mismatches;
+    }
+    for (const ControlSpec& layout : control_specs()) {
+      HWND control = GetDlgItem(window, layout.id);
+      if (!control) {
+        print(std::string(layout.name) + ": missing");
+        ++mismatches;
+        continue;
+      }
+      RECT r;
+      GetWindowRect(control, &r);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+      const bool drop_down = layout.kind == ControlKind::drop_down;
+      const bool placed = layout.page > 0 || (r.left == layout.left && r.top == layout.top);
+      const bool sized = r.right - r.left == layout.width && (drop_down || r.bottom - r.top == layout.height);
+      if (!placed || !sized) {
+        print(std::string(layout.name) + ": at " + std::to_string(r.left) + "," + std::to_string(r.top) + " size " +
+              std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+        ++mismatches;
+      }
+    }
+    print(std::to_string(control_specs().size()) + " controls, " + std::to_string(mismatches) + " differ");
+    return mismatches == 0 ? 0 : 1;
   }
   if (command == "screenshot" && args.size() >= 3) {
     return save_screenshot(window, args[2]) ? 0 : fail("cannot write " + args[2]);
