@@ -9,6 +9,7 @@
 #include "accounts/login/client_commands.h"
 #include "tests/accounts_login/fake_platform.h"
 #include "tests/accounts_login/login_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvo::testing {
 namespace {
@@ -74,9 +75,10 @@ class OneKeyLogin : public LoginFixture {
            "dx.mouse.api|dx.mouse.cursor windows dx.public.active.api 0";
   }
 
-  std::filesystem::path account_file =
-      std::filesystem::temp_directory_path() /
-      ("orvo_accounts_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt");
+  // A folder of its own: tests run in parallel processes, where the same
+  // object address is no unique name.
+  test_support::TempFolder folder{"orvo-one-key-login"};
+  std::filesystem::path account_file = folder.fs() / "accounts.txt";
   FakePlatform platform;
 };
 
