@@ -20,6 +20,11 @@ constexpr wchar_t kWindowClass[] = L"OrvoControlWindow";
 constexpr DWORD kRosterRefreshMs = 100;
 constexpr UINT_PTR kRosterTimer = 1;
 
+int CALLBACK note_font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
 // Wine and Chinese Windows ship different CJK faces; take the first one the
 // system has, so the captions never render as boxes.
 HFONT create_ui_font() {
@@ -31,13 +36,7 @@ HFONT create_ui_font() {
     wanted.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
     bool found = false;
-    EnumFontFamiliesExW(
-        dc, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-          *reinterpret_cast<bool*>(found) = true;
-          return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
+    EnumFontFamiliesExW(dc, &wanted, note_font_found, reinterpret_cast<LPARAM>(&found), 0);
     if (found) {
       ReleaseDC(nullptr, dc);
       return CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
