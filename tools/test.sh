@@ -7,6 +7,15 @@ tools/install-deps.sh
 
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
 
+# No Wine server of ours outlives the command (one would keep writing to its
+# output after the end).
+stop_wine() {
+  find build -maxdepth 7 -name system.reg -printf '%h\n' 2>/dev/null | while read -r prefix; do
+    WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null || true
+  done
+}
+trap stop_wine EXIT
+
 status=0
 run() { echo "== $*"; "$@" || status=1; }
 
