@@ -12,7 +12,7 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1"; }
 stop_wine() {
   find build -maxdepth 7 -name system.reg -printf '%h\n' 2>/dev/null | while read -r prefix; do
     WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null || true
-  done
+  done || true
 }
 trap stop_wine EXIT
 
