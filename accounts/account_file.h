@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "accounts/account_row.h"
+#include "runtime/account_row.h"
 #include "accounts/roster.h"
+#include "runtime/account_line.h"
 
 namespace orvo {
 
@@ -17,11 +18,6 @@ inline constexpr std::string_view kHiddenAccountText = "我是你爸，千变万
 // Shown in place of the password otherwise: the same for every password, so
 // it gives away neither the text nor its length.
 inline constexpr std::string_view kPasswordMask = "******";
-
-struct AccountEntry {
-  std::string account;
-  std::string password;
-};
 
 enum class AccountFileStatus {
   ok,

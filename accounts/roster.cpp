@@ -136,16 +136,4 @@ void Roster::set_status_observer(std::function<void(AccountRow, const std::strin
   status_observer_ = std::move(observer);
 }
 
-std::string RowControls::get(AccountRow row) const {
-  if (!is_valid_row(row)) return {};
-  std::lock_guard lock(mutex_);
-  return texts_[row];
-}
-
-void RowControls::set(AccountRow row, const std::string& text) {
-  if (!is_valid_row(row)) return;
-  std::lock_guard lock(mutex_);
-  texts_[row] = text;
-}
-
 }  // namespace orvo

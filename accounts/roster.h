@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "accounts/account_row.h"
+#include "runtime/account_row.h"
+#include "runtime/row_controls.h"
+#include "runtime/row_status.h"
 
 namespace orvo {
 
@@ -21,7 +23,7 @@ struct RosterRow {
   bool ticked = false;
 };
 
-class Roster {
+class Roster final : public RowStatusBoard {
  public:
   void clear();
   // Appends a row; returns its AccountRow, or 0 when kMaxRows rows exist.
@@ -37,8 +39,8 @@ class Roster {
   std::string cell(AccountRow row, int column) const;  // "" when out of range
   // Ignored for a row or column that does not exist.
   void set_cell(AccountRow row, int column, const std::string& text);
-  std::string status(AccountRow row) const { return cell(row, kStatusColumn); }
-  void set_status(AccountRow row, const std::string& text) { set_cell(row, kStatusColumn, text); }
+  std::string status(AccountRow row) const override { return cell(row, kStatusColumn); }
+  void set_status(AccountRow row, const std::string& text) override { set_cell(row, kStatusColumn, text); }
 
   // Rows changed since the last call (and whether rows were added/removed);
   // the UI calls this when notified.
@@ -70,20 +72,6 @@ class Roster {
   bool notified_ = false;
   std::function<void()> notify_;
   std::function<void(AccountRow, const std::string&)> status_observer_;
-};
-
-// RowControl: one text per row through which the control logic tells a
-// worker to stop ("停止") or go on ("下一点"). Replaced whole, read by
-// workers at their loop heads.
-class RowControls {
- public:
-  std::string get(AccountRow row) const;
-  void set(AccountRow row, const std::string& text);  // ignored out of range
-  bool is_stopping(AccountRow row) const { return get(row) == "停止"; }
-
- private:
-  mutable std::mutex mutex_;
-  std::array<std::string, kMaxRows + 1> texts_;
 };
 
 }  // namespace orvo

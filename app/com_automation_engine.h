@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 
 struct IDispatch;
 

@@ -9,11 +9,9 @@
 #include "accounts/login/client_commands.h"
 #include "accounts/login/one_key_login.h"
 #include "accounts/login/win/win_client_platform.h"
-#include "accounts/roster.h"
+#include "accounts/program_state.h"
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
-#include "app/session.h"
-#include "app/workers.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "ui/handlers.h"
@@ -43,53 +41,45 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // engine objects live in any apartment and are called from every worker.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-  orvo::Roster roster;
-  orvo::RowList<orvo::WindowHandle> row_windows;  // RowWindow
-  orvo::RowControls row_controls;                 // RowControl
   orvo::WindowsProvisioningHost host;
   Engines engines;
   engines.pool.reserve(orvo::kMaxRows);
   for (int i = 0; i < orvo::kMaxRows; ++i) engines.pool.push_back(provisioned_engine(host));
-  orvo::Workers workers(roster, row_controls);  // WorkerList and SideWorkerList
   engines.screen = provisioned_engine(host);
   engines.probe = provisioned_engine(host);
-  orvo::RowList<std::string> account_lines;
-  orvo::RowList<unsigned long> client_pids;
-  orvo::ControlValues controls;
   // A second look through the last engine created: a registration that
   // changed under us is provisioned again.
   orvo::provision_engine(*engines.probe, host);
 
-  orvo::Session session{roster,
-                        row_controls,
-                        row_windows,
-                        account_lines,
-                        client_pids,
-                        controls,
-                        [&engines](AccountRow row) -> orvo::AutomationEngine& { return *engines.pool.at(row - 1); },
-                        *engines.screen};
+  // RowWindow, RowControl, WorkerList and the side list, account_lines,
+  // client_pids: all of it in one place, with the Session scripts see.
+  orvo::ProgramState state(
+      [&engines](AccountRow row) -> orvo::AutomationEngine& { return *engines.pool.at(row - 1); },
+      *engines.screen);
 
   const std::string program_folder = orvo::program_folder();
-  orvo::StatusLog status_log(orvo::join_path(program_folder, "logs"), [&account_lines](AccountRow row) {
-    std::vector<std::string> parts = orvo::split(account_lines.at(row), "=");
-    return parts.empty() ? std::string() : parts.front();
-  });
-  roster.set_status_observer([&status_log](AccountRow row, const std::string& text) { status_log.write(row, text); });
+  orvo::StatusLog status_log(orvo::join_path(program_folder, "logs"),
+                             [&state](AccountRow row) { return state.accounts.at(row).account; });
+  state.roster.set_status_observer(
+      [&status_log](AccountRow row, const std::string& text) { status_log.write(row, text); });
 
   orvo::WinClientPlatform platform;
-  orvo::ControlWindow window(roster, controls);
+  orvo::ControlWindow window(state.roster, state.controls);
   orvo::ControlHandlers handlers(orvo::HandlerDependencies{
-      session, workers, window, program_folder,
-      [&] { return orvo::one_key_login(orvo::OneKeyLoginContext{session, workers, platform, program_folder}); },
-      [&] { orvo::number_game_windows(session, platform); },
-      [&] { orvo::end_checked_clients(session, workers, platform); },
-      {}});
+      state, window, program_folder,
+      [&] {
+        return orvo::one_key_login(
+            orvo::OneKeyLoginContext{state.session, state.roster, state.row_workers, platform, program_folder});
+      },
+      [&] { orvo::number_game_windows(state.session, platform); },
+      [&] { orvo::end_checked_clients(state.session, state.roster, state.row_workers, platform); }});
   if (window.create(handlers)) window.run();
 
-  roster.set_status_observer(nullptr);
+  state.roster.set_status_observer(nullptr);
   // Every worker ends by its stop token; none is killed. One stuck inside a
   // call that never returns must not keep the program from ending: the
   // settings are saved, so the process ends here.
-  if (!workers.stop_and_join_all(5000)) ExitProcess(0);
+  state.row_workers.wait_stop_all();
+  if (!state.workers.stop_and_join_all(5000)) ExitProcess(0);
   return 0;
 }

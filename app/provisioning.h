@@ -5,7 +5,7 @@
 // and the Windows host stays a thin shim.
 #include <string>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 
 namespace orvo {
 

@@ -3,7 +3,7 @@ if(WIN32)
   target_sources(orvo_startup PRIVATE provisioning_win.cpp com_automation_engine.cpp)
   target_link_libraries(orvo_startup PUBLIC ole32 oleaut32 uuid)
 endif()
-target_link_libraries(orvo_startup PUBLIC orvo_app orvo_core PRIVATE orvo_warnings)
+target_link_libraries(orvo_startup PUBLIC orvo_runtime orvo_core PRIVATE orvo_warnings)
 
 if(WIN32)
   # orvo.exe carries our dm.dll as a resource and writes it out when the

@@ -1,40 +1,16 @@
 #include "ui/handlers.h"
 
 #include "accounts/account_file.h"
-#include "app/timing.h"
+#include "runtime/timing.h"
 #include "core/paths.h"
 
 namespace orvo {
 
-const std::vector<FeatureButton>& feature_buttons() {
-  static const std::vector<FeatureButton> buttons = {
-      {"枪王", true, "开始运行", 10, std::nullopt, 200},
-      {"按钮_开始游戏", false, "开始运行", 10, std::nullopt, 50},
-      {"键2", false, "开始运行1", 50, std::nullopt, 50},
-      {"按钮_功能1", false, "开始运行1", 50, std::nullopt, 50},
-      {"按钮_功能", false, "开始运行1", 50, std::nullopt, 50},
-      {"段位1", false, "开始运行2", 50, 500, 50},
-      {"装改", false, "开始运行1", 50, std::nullopt, 50},
-      {"一阶装改", false, "开始运行1", 50, std::nullopt, 50},
-      {"起号", false, "开始运行1", 50, std::nullopt, 50},
-      {"测试", true, "开始运行", 10, std::nullopt, 70},
-  };
-  return buttons;
-}
-
-void test_worker(AccountRow) {
-  reseed_random();
-  const std::string text = std::to_string(random_between(1, 10));
-  (void)text;
-}
-
-ControlHandlers::ControlHandlers(HandlerDependencies dependencies) : d_(std::move(dependencies)) {
-  if (!d_.feature_entries.count("测试")) d_.feature_entries["测试"] = test_worker;
-}
+ControlHandlers::ControlHandlers(HandlerDependencies dependencies) : d_(std::move(dependencies)) {}
 
 void ControlHandlers::on_window_created() {
-  d_.session.screen_engine.SetPath(d_.program_folder);
-  d_.session.screen_engine.SetDict(0, "zk.txt");
+  d_.state.session.screen_engine.SetPath(d_.program_folder);
+  d_.state.session.screen_engine.SetDict(0, "zk.txt");
   settings_dir_ = current_folder();
   SettingsTexts texts = SettingsFiles(settings_dir_).load();
   d_.window.set_text_of("编辑框1", texts.account_path);
@@ -43,13 +19,17 @@ void ControlHandlers::on_window_created() {
 }
 
 void ControlHandlers::on_window_destroying() {
+  // Every row stops, and so does a one-key login still running on this
+  // thread beneath the closing window: it would go on launching clients for
+  // a program without a window.
+  d_.state.row_workers.stop_every_row();
   SettingsFiles(settings_dir_).save(SettingsTexts{d_.window.text_of("编辑框1"), d_.window.text_of("编辑框2"),
                                                   d_.window.text_of("编辑框28")});
 }
 
 void ControlHandlers::on_click(const std::string& control) {
   if (closing_) return;
-  Roster& roster = d_.session.roster;
+  Roster& roster = d_.state.roster;
   if (control == "一键登录") {
     if (d_.one_key_login) report_account_file(d_.one_key_login().account_file);
   } else if (control == "全部停止") {
@@ -59,7 +39,7 @@ void ControlHandlers::on_click(const std::string& control) {
   } else if (control == "按钮8") {
     roster.invert_ticks();
   } else if (control == "选择框1") {
-    roster.set_all_ticked(d_.session.controls.is_checked("选择框1"));
+    roster.set_all_ticked(d_.state.controls.is_checked(controls::选择框1));
   } else if (control == "开标题序号") {
     if (d_.number_game_windows) d_.number_game_windows();
   } else if (control == "按钮2") {
@@ -71,17 +51,17 @@ void ControlHandlers::on_click(const std::string& control) {
   } else if (control == "按钮_输入账号") {
     reload_roster();
   } else {
-    for (const FeatureButton& button : feature_buttons())
-      if (control == button.button) start_feature(button);
+    for (const Feature& feature : feature_table())
+      if (control == feature.button) start_feature(feature);
   }
 }
 
-void ControlHandlers::on_roster_row(AccountRow row) { d_.session.roster.toggle_tick(row); }
+void ControlHandlers::on_roster_row(AccountRow row) { d_.state.roster.toggle_tick(row); }
 
 bool ControlHandlers::reload_roster() {
-  AccountFile file = fill_roster(d_.session.roster, d_.window.text_of("编辑框1"),
-                                 d_.session.controls.is_checked("选择框2"));
-  d_.session.account_lines.assign(file.account_lines);
+  AccountFile file = fill_roster(d_.state.roster, d_.window.text_of("编辑框1"),
+                                 d_.state.controls.is_checked(controls::选择框2));
+  d_.state.accounts.assign(file.entries);
   return report_account_file(file);
 }
 
@@ -97,30 +77,33 @@ bool ControlHandlers::report_account_file(const AccountFile& file) {
 }
 
 void ControlHandlers::stop_all() {
-  Session& s = d_.session;
+  ProgramState& s = d_.state;
   // Before any login has found windows, a login may still be launching
   // clients: every row is told to stop, which ends it at its next row.
   if (s.row_windows.size() == 0) {
     for (AccountRow row = 1, n = s.roster.row_count(); row <= n; ++row) {
-      s.roster.set_status(row, "停止");
-      s.row_controls.set(row, s.roster.status(row));
+      s.roster.set_status(row, std::string(kStopText));
+      s.row_controls.stop(row);
     }
   }
-  d_.workers.stop_all_async();
+  s.row_workers.stop_all_async();
 }
 
 void ControlHandlers::mark_login_stopped() {
-  Session& s = d_.session;
+  ProgramState& s = d_.state;
   for (AccountRow row = 1, n = s.roster.row_count(); row <= n; ++row)
     if (!s.row_controls.is_stopping(row)) s.roster.set_status(row, "停止打开");
 }
 
-void ControlHandlers::start_feature(const FeatureButton& button) {
-  auto entry = d_.feature_entries.find(button.button);
-  if (entry == d_.feature_entries.end() || !entry->second) return;
-  WorkerList& list = button.side_list ? d_.workers.side_worker_list() : d_.workers.worker_list();
-  d_.workers.start_feature_rows(list, entry->second, button.mark_text, button.mark_pause_ms, button.settle_ms,
-                                button.spacing_ms, d_.session.row_windows.size());
+void ControlHandlers::start_feature(const Feature& feature) {
+  if (!feature.entry) return;
+  ProgramState& s = d_.state;
+  WorkerList& list = feature.side_list ? s.workers.side_worker_list() : s.workers.worker_list();
+  const Session& session = s.session;
+  const FeatureEntry entry = feature.entry;
+  s.row_workers.start_feature_rows(
+      list, [&session, entry](AccountRow row) { entry(session, row); }, std::string(feature.mark_text),
+      feature.mark_pause_ms, feature.settle_ms, feature.spacing_ms, s.row_windows.size());
 }
 
 void ControlHandlers::choose_account_file() {

@@ -9,33 +9,15 @@
 #include <vector>
 
 #include "accounts/login/one_key_login.h"
-#include "app/session.h"
-#include "app/workers.h"
+#include "accounts/program_state.h"
+#include "scripts/feature_table.h"
 #include "ui/settings_files.h"
 #include "ui/window_events.h"
 
 namespace orvo {
 
-// A feature button's start: which list, the row marks and pauses. The entry
-// comes from the script that serves the button.
-struct FeatureButton {
-  const char* button;   // control name
-  bool side_list;       // SideWorkerList instead of WorkerList
-  const char* mark_text;
-  int mark_pause_ms;    // per roster row
-  std::optional<int> settle_ms;
-  int spacing_ms;
-};
-
-const std::vector<FeatureButton>& feature_buttons();
-
-// The worker behind the unreachable 测试 button: draws a number from 1 to
-// 10 and turns it into text.
-void test_worker(AccountRow row);
-
 struct HandlerDependencies {
-  Session& session;
-  Workers& workers;
+  ProgramState& state;
   WindowAccess& window;
   std::string program_folder;
   // The one-key login (runs on the user-interface thread).
@@ -43,9 +25,6 @@ struct HandlerDependencies {
   // 开标题序号 and 关所有游戏 on the real game clients.
   std::function<void()> number_game_windows;
   std::function<void()> end_checked_clients;
-  // Worker entries by feature button name; a button without one starts
-  // nothing.
-  std::map<std::string, WorkerEntry> feature_entries;
 };
 
 class ControlHandlers final : public WindowEvents {
@@ -67,7 +46,7 @@ class ControlHandlers final : public WindowEvents {
  private:
   void stop_all();
   void mark_login_stopped();
-  void start_feature(const FeatureButton& button);
+  void start_feature(const Feature& feature);
   void choose_account_file();
   void choose_game_program();
   // Tells the user what went wrong with the account file; a malformed one

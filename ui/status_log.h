@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "accounts/account_row.h"
+#include "runtime/account_row.h"
 
 namespace orvo {
 

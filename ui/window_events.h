@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "accounts/account_row.h"
+#include "runtime/account_row.h"
 
 namespace orvo {
 

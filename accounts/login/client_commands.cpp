@@ -6,17 +6,17 @@
 
 namespace orvo {
 
-int end_checked_clients(const Session& session, Workers& workers, ClientPlatform& platform) {
+int end_checked_clients(const Session& session, Roster& roster, RowWorkers& row_workers, ClientPlatform& platform) {
   const std::vector<ProcessId> running = find_clients(platform, kClientImageName);
   const int windows = session.row_windows.size();
   bool marked = false;
   int ended = 0;
   for (AccountRow row = 1; row <= windows; ++row) {
-    if (!session.roster.is_ticked(row)) continue;
+    if (!roster.is_ticked(row)) continue;
     // Marking writes every ticked row; once is enough, and repeating it per
     // row would take rows² × 10 ms.
     if (!marked) {
-      workers.mark_checked_rows("开始运行", 10);
+      row_workers.mark_checked_rows("开始运行", 10);
       marked = true;
     }
     const ProcessId pid = session.client_pids.at(row);

@@ -2,8 +2,8 @@
 // The two buttons that act on the clients the last one-key login found:
 // 关所有游戏 and 开标题序号.
 #include "accounts/login/client_platform.h"
-#include "app/session.h"
-#include "app/workers.h"
+#include "runtime/session.h"
+#include "accounts/row_workers.h"
 
 namespace orvo {
 
@@ -12,7 +12,7 @@ namespace orvo {
 // process is no longer the game client (it ended, and the system may have
 // given its number to another program) is left alone. Returns how many
 // clients were ended.
-int end_checked_clients(const Session& session, Workers& workers, ClientPlatform& platform);
+int end_checked_clients(const Session& session, Roster& roster, RowWorkers& row_workers, ClientPlatform& platform);
 
 // 开标题序号: titles game window i "i" ("1", "2", …).
 void number_game_windows(const Session& session, ClientPlatform& platform);

@@ -1,12 +1,12 @@
 #include "accounts/login/client_launch.h"
 
-#include "app/timing.h"
+#include "runtime/timing.h"
 #include "scripts/primitives/search.h"
 
 namespace orvo {
 
 LaunchResult launch_client(const Session& session, ClientPlatform& platform, AccountRow row) {
-  const std::string program = session.controls.text("编辑框2");
+  const std::string program = session.controls.text(controls::编辑框2);
   std::string error;
   if (!platform.start_program(program, program_folder_of(program), error)) {
     // Without a client there is no launcher to wait for; waiting would hold
@@ -36,10 +36,10 @@ LaunchResult launch_client(const Session& session, ClientPlatform& platform, Acc
   }
 }
 
-void activate_taskbar_buttons(const Session& session) {
+void activate_taskbar_buttons(const Session& session, int roster_rows) {
   AutomationEngine& screen = session.screen_engine;
   int left = 30;
-  for (int i = 0; i < session.roster.row_count(); ++i) {
+  for (int i = 0; i < roster_rows; ++i) {
     Hit button = find_image(screen, Rect{left, 1045, 1669, 1079}, "工具栏征途.bmp", kLoose, 0.9);
     if (!button) break;
     screen.MoveTo(button.x, button.y);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "accounts/login/client_platform.h"
-#include "app/session.h"
+#include "runtime/session.h"
 
 namespace orvo {
 
@@ -22,6 +22,6 @@ LaunchResult launch_client(const Session& session, ClientPlatform& platform, Acc
 
 // Clicks the game's taskbar buttons left to right, at most one per roster
 // row, then moves the pointer out of the way.
-void activate_taskbar_buttons(const Session& session);
+void activate_taskbar_buttons(const Session& session, int roster_rows);
 
 }  // namespace orvo

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 
 namespace orvo {
 

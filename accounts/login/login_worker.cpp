@@ -1,10 +1,10 @@
 #include "accounts/login/login_worker.h"
 
-#include "accounts/account_line.h"
-#include "app/timing.h"
+#include "runtime/account_line.h"
+#include "runtime/timing.h"
 #include "scripts/newchar/character_creation.h"
 #include "scripts/newchar/creation_login.h"
-#include "scripts/newchar/login_screen.h"
+#include "scripts/primitives/login_screen.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 
@@ -12,21 +12,20 @@ namespace orvo {
 
 void login_worker(const Session& session, AccountRow row) {
   const RowContext context(session, row);
-  if (session.controls.is_checked("选择框7")) {
+  if (session.controls.is_checked(controls::选择框7)) {
     create_character(context);
     return;
   }
   if (!game_visible(context)) {
-    login_account(context, session.account_lines.at(row));
+    login_account(context, session.accounts.at(row));
     precise_sleep(200);
   }
   context.status_unless_stopping("游戏已登录");
 }
 
-void login_account(const RowContext& row, const std::string& account_line) {
+void login_account(const RowContext& row, const AccountEntry& entry) {
   reseed_random();
   row.status_unless_stopping("账号登录中");
-  const AccountEntry entry = split_account_line(account_line);
 
   for (;;) {
     // Account box. Typed once the soft keypad is not up after the click (or

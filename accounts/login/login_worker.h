@@ -4,19 +4,19 @@
 // "一键创号" (选择框7) is ticked.
 #include <string>
 
-#include "app/session.h"
+#include "runtime/session.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {
 
 // The worker entry: create_character when 选择框7 is ticked; otherwise,
 // unless the client is already in the game, login_account with the row's
-// account line; then "游戏已登录" unless stopping.
+// account; then "游戏已登录" unless stopping.
 void login_worker(const Session& session, AccountRow row);
 
-// Types the line's account and password into the login screen and clicks
+// Types the row's account and password into the login screen and clicks
 // through to the game. No retry limit: a login that lands back on the login
 // screen starts over; ends in the game ("账号登录完毕") or when stopping.
-void login_account(const RowContext& row, const std::string& account_line);
+void login_account(const RowContext& row, const AccountEntry& entry);
 
 }  // namespace orvo

@@ -1,11 +1,12 @@
 #include "accounts/login/one_key_login.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "accounts/login/client_launch.h"
 #include "accounts/login/login_worker.h"
-#include "app/timing.h"
+#include "runtime/timing.h"
 
 namespace orvo {
 namespace {
@@ -48,10 +49,10 @@ void find_client_windows(const Session& session, ClientPlatform& platform) {
 // its game window; discovering before then would leave its row, and every
 // row after it, without a login. Waits, up to a bound, until every client
 // has a visible window.
-void wait_for_client_windows(ClientPlatform& platform) {
+void wait_for_client_windows(ClientPlatform& platform, const std::function<bool()>& stopped) {
   constexpr int kPollMs = 250;
   constexpr int kLimitMs = 15000;
-  for (int waited = 0; waited < kLimitMs; waited += kPollMs) {
+  for (int waited = 0; waited < kLimitMs && !stopped(); waited += kPollMs) {
     const std::vector<WindowRecord> windows = platform.top_level_windows();
     bool all = true;
     for (ProcessId pid : find_clients(platform, kClientImageName)) {
@@ -91,26 +92,33 @@ OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
   if (!guard.acquired()) return {OneKeyLoginEnd::already_running, {}};
   const Session& session = context.session;
   OneKeyLoginResult result;
+  // A stop-all pressed from here on (or the window closing) ends the login
+  // wherever it is: its pauses let the window run the stop in between.
+  const std::uint64_t stops_seen = context.row_workers.stop_count();
+  auto stopped = [&] { return context.row_workers.stop_count() != stops_seen; };
 
   // Forgetting the last login's windows first also makes a stop-all pressed
   // from here on stop the launch, and keeps the feature buttons off the old
   // windows until the new ones are bound.
   session.row_windows.clear();
   result.account_file =
-      fill_roster(session.roster, session.controls.text("编辑框1"), session.controls.is_checked("选择框2"));
+      fill_roster(context.roster, session.controls.text(controls::编辑框1), session.controls.is_checked(controls::选择框2));
   if (result.account_file.status == AccountFileStatus::malformed) {
     result.end = OneKeyLoginEnd::bad_account_file;
     return result;
   }
-  session.account_lines.assign(result.account_file.account_lines);
-  const int rows = session.roster.row_count();
-  context.workers.mark_checked_rows("开始运行", 10);
+  session.accounts.assign(result.account_file.entries);
+  const int rows = context.roster.row_count();
+  // The workers of an earlier login (one stuck on a wrong password, say)
+  // would type into the same windows as the new ones.
+  context.row_workers.stop_rows_and_wait(1, kMaxRows);
+  context.row_workers.mark_checked_rows("开始运行", 10);
 
   // Launch the missing clients.
   session.client_pids.assign(find_clients(context.platform, kClientImageName));
   const int missing = rows - session.client_pids.size();
   for (AccountRow row = 1; row <= missing; ++row) {
-    if (session.roster.status(row) == "停止") {
+    if (stopped() || context.roster.status(row) == "停止") {
       result.end = OneKeyLoginEnd::stopped;
       return result;
     }
@@ -119,9 +127,9 @@ OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
       return result;
     }
   }
-  if (missing > 0) wait_for_client_windows(context.platform);
+  if (missing > 0) wait_for_client_windows(context.platform, stopped);
   precise_sleep(200);
-  activate_taskbar_buttons(session);
+  activate_taskbar_buttons(session, rows);
 
   // Row i is paired with the i-th client in snapshot order.
   find_client_windows(session, context.platform);
@@ -133,6 +141,10 @@ OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
     engine.SetPath(context.program_folder);
     engine.SetDict(0, "zk.txt");
     precise_sleep(200);
+    if (stopped()) {
+      result.end = OneKeyLoginEnd::stopped;
+      return result;
+    }
     const WindowHandle window = session.row_windows.at(row);
     if (window == 0) break;
     const bool bound = bind_row(session, row, window);
@@ -147,10 +159,14 @@ OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
     if (bindings[row] == Binding::not_reached && session.row_windows.at(row) == 0) bindings[row] = Binding::no_window;
   }
 
-  WorkerList& workers = context.workers.worker_list();
+  WorkerList& workers = session.workers.worker_list();
   workers.clear();
   for (AccountRow row = 1; row <= rows; ++row) {
-    workers.append(row, context.workers.start_worker(login_entry(session, bindings[row]), row));
+    if (stopped()) {
+      result.end = OneKeyLoginEnd::stopped;
+      return result;
+    }
+    workers.append(row, session.workers.start_worker(login_entry(session, bindings[row]), row));
     precise_sleep(50);
   }
   return result;

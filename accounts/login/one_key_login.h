@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "accounts/account_file.h"
+#include "accounts/row_workers.h"
 #include "accounts/login/client_platform.h"
-#include "app/session.h"
-#include "app/workers.h"
+#include "runtime/session.h"
+#include "runtime/workers.h"
 
 namespace orvo {
 
@@ -35,14 +36,15 @@ inline constexpr std::string_view kNotBoundStatus = "未绑定游戏窗口，未
 
 struct OneKeyLoginContext {
   const Session& session;
-  Workers& workers;
+  Roster& roster;
+  RowWorkers& row_workers;
   ClientPlatform& platform;
   std::string program_folder;  // where every row's engine finds its templates and "zk.txt"
 };
 
 enum class OneKeyLoginEnd {
   workers_started,   // one login worker per roster row
-  stopped,           // stop-all reached a row during launch or binding
+  stopped,           // stop-all (or the window closing) came during launch or binding
   launch_failed,     // the game program could not be started (the row's status says why)
   bad_account_file,  // malformed: the window shows account_file.message and ends the program
   already_running,   // a one-key login was still running

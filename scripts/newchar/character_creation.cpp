@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/timing.h"
+#include "runtime/timing.h"
 #include "scripts/newchar/creation_login.h"
-#include "scripts/newchar/login_screen.h"
+#include "scripts/primitives/login_screen.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
@@ -115,7 +115,7 @@ void choose_country(const RowContext& row) {
   const std::string frames = in_folder(kCountryFolder, "起号国家框.bmp") + "|" +
                              in_folder(kCountryFolder, "起号国家框1.bmp");
   if (!find_on_creation_screen(row, kCountryList, frames)) return;
-  const Country* country = find_country(row.session.controls.text("组合框6"));
+  const Country* country = find_country(row.session.controls.text(controls::组合框6));
   if (!country) return;
 
   const std::string name(country->name);
@@ -197,7 +197,7 @@ void choose_country_and_gender(const RowContext& row) {
 }
 
 void create_character(const RowContext& row) {
-  switch (login_to_creation(row, row.session.account_lines.at(row.row))) {
+  switch (login_to_creation(row, row.session.accounts.at(row.row))) {
     case CreationLogin::creation_screen: break;
     // The account already has a character and is in the game with it:
     // there is nothing to create, and waiting for a creation screen that
@@ -205,7 +205,7 @@ void create_character(const RowContext& row) {
     case CreationLogin::entered_game: row.status_unless_stopping("游戏已登录"); return;
     case CreationLogin::stopped: return;
   }
-  const std::string name = row.session.controls.text("编辑框28") + std::to_string(row.row);
+  const std::string name = row.session.controls.text(controls::编辑框28) + std::to_string(row.row);
 
   // The creation screen, then its name label; no label: wait for the screen again.
   for (;;) {

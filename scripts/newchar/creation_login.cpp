@@ -1,8 +1,8 @@
 #include "scripts/newchar/creation_login.h"
 
-#include "accounts/account_line.h"
-#include "app/timing.h"
-#include "scripts/newchar/login_screen.h"
+#include "runtime/account_line.h"
+#include "runtime/timing.h"
+#include "scripts/primitives/login_screen.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
@@ -23,10 +23,9 @@ CreationLogin enter_with_first_character(const RowContext& row) {
 
 }  // namespace
 
-CreationLogin login_to_creation(const RowContext& row, const std::string& account_line) {
+CreationLogin login_to_creation(const RowContext& row, const AccountEntry& entry) {
   reseed_random();
   row.status_unless_stopping("账号登录中");
-  const AccountEntry entry = split_account_line(account_line);
 
   for (;;) {
     if (creation_screen_visible(row)) break;

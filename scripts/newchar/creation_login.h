@@ -18,7 +18,7 @@ enum class CreationLogin {
 // the creation screen shows; enters the game instead when the account turns
 // out to have a character. No retry limit: ends only in one of the three
 // outcomes.
-CreationLogin login_to_creation(const RowContext& row, const std::string& account_line);
+CreationLogin login_to_creation(const RowContext& row, const AccountEntry& entry);
 
 // Six presses of Esc, then more while the character-select prompt shows.
 void clear_with_escape(const RowContext& row);

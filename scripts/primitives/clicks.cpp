@@ -1,6 +1,6 @@
 #include "scripts/primitives/clicks.h"
 
-#include "app/timing.h"
+#include "runtime/timing.h"
 
 namespace orvo {
 namespace {

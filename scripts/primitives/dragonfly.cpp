@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/timing.h"
+#include "runtime/timing.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"

@@ -4,7 +4,7 @@
 // that every step below reads "search", "click", "status" on that row.
 #include <string>
 
-#include "app/session.h"
+#include "runtime/session.h"
 
 namespace orvo {
 

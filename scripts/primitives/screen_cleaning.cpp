@@ -1,6 +1,6 @@
 #include "scripts/primitives/screen_cleaning.h"
 
-#include "app/timing.h"
+#include "runtime/timing.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/search.h"
 #include "scripts/primitives/template_lists.h"

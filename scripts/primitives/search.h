@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {

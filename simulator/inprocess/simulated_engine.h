@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 #include "engine/core/engine.h"
 #include "simulator/client.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/automation_engine.h"
-#include "app/clock.h"
+#include "runtime/automation_engine.h"
+#include "runtime/clock.h"
 #include "core/text.h"
 
 namespace orvo::testing {

@@ -141,7 +141,7 @@ TEST_F(Primitives, OpenMapTakesAnyCloseButtonAfterTheKeyForTheMap) {
 TEST_F(Primitives, OpenMapIgnoresTheRankedMapCloseButtonAndEndsWhenStopping) {
   screen().show("叉号段位地图.bmp", 900, 100);  // only in CloseButtons
   screen().show("叉号.bmp", 900, 0);            // above y = 2
-  row_controls.set(1, "停止");
+  row_controls.stop(1);
   open_map(row1());
   EXPECT_THAT(screen().inputs(), ElementsAre("KeyPress 77"));
   EXPECT_EQ(screen().count_of("FindPicE"), 2);
@@ -219,7 +219,7 @@ TEST_F(Dragonfly, APanelAlreadySetUpGoesStraightToTheConfirmation) {
     SCOPED_TRACE(stopping);
     screen().reset();
     roster.set_status(1, "");
-    row_controls.set(1, stopping ? "停止" : "");
+    if (stopping) row_controls.stop(1); else row_controls.mark_start(1, "");
     panel("蜻蜓王城.bmp", 24, "471,469");
     screen().show("a11.bmp", 150, 120);
     screen().show("蜻蜓王城.bmp", 260, 150);
@@ -232,7 +232,7 @@ TEST_F(Dragonfly, APanelAlreadySetUpGoesStraightToTheConfirmation) {
 
 TEST_F(Dragonfly, SecretRoomOnAStoppingRowEndsAfterTheDestinationClickOrTheTypedCoordinates) {
   // Destination not yet chosen: one click on it, then the stop test.
-  row_controls.set(1, "停止");
+  row_controls.stop(1);
   panel("蜻蜓王城.bmp", 24, "471,469");
   screen().show("a11.bmp", 150, 120);
   fly_to_secret_room(row1());
@@ -260,7 +260,7 @@ TEST_F(Primitives, ADragonflylessRowReportsItOnEveryPassUntilStopped) {
 }
 
 TEST_F(Primitives, ReviveKeeperOnAStoppingRowMakesNoSearch) {
-  row_controls.set(1, "停止");
+  row_controls.stop(1);
   revive_keeper(row1());
   EXPECT_EQ(screen().calls().size(), 0u);
 }
@@ -269,7 +269,7 @@ TEST_F(Primitives, ReviveKeeperClicksRevivalsUntilTheRowStops) {
   screen().show("复活.bmp", 500, 400);
   screen().on_click("复活.bmp", [this] {
     screen().hide("复活.bmp");
-    row_controls.set(1, "停止");
+    row_controls.stop(1);
   });
   revive_keeper(row1());
   const std::string search = "FindPicE 103,118,1143,658 " + std::string(ReviveButtons) + " 000000 0.9 0";
@@ -302,7 +302,7 @@ TEST_F(Primitives, WalkToSouthSuburbClicksTheExitUntilTheMapNameReadsIt) {
 }
 
 TEST_F(Primitives, WalkToBorderOnAStoppingRowDoesNothing) {
-  row_controls.set(1, "停止");
+  row_controls.stop(1);
   walk_to_border(row1());
   EXPECT_EQ(screen().calls().size(), 0u);
 }

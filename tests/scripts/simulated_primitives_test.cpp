@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/simulated_clock.h"
-#include "app/timing.h"
+#include "runtime/session.h"
+#include "runtime/simulated_clock.h"
+#include "runtime/timing.h"
 #include "scripts/primitives/primitives.h"
 #include "simulator/inprocess/simulated_engine.h"
-#include "tests/scripts/fake_screen.h"
+#include "tests/support/program_fixture.h"
 
 namespace orvo::testing {
 namespace {
@@ -20,11 +20,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class SimulatedPrimitives : public ::testing::Test {
+class SimulatedPrimitives : public ProgramFixture {
  protected:
-  SimulatedPrimitives() {
-    roster.append({"1", "account1", "******", "主线", "未绑定"}, true);
-    row_windows.append(engine.window());
+  SimulatedPrimitives() : ProgramFixture(5) {
+    engine_of = [this](AccountRow) -> AutomationEngine& { return engine; };
+    add_row("account1=secret1", engine.window());
   }
 
   std::vector<std::string> events(const std::string& kind) {
@@ -36,22 +36,9 @@ class SimulatedPrimitives : public ::testing::Test {
   sim::Client& client() { return engine.client(); }
   RowContext row() { return RowContext(session, 1); }
 
-  SimulatedClock clock{5};
-  ClockScope clock_scope{clock};
   sim::SimulatedEngine engine{sim::make_client(std::string(ORVO_SIM_SCENARIOS_DIR) + "/world.scn",
                                                ORVO_SIM_ASSETS_DIR, "", [this] { return clock.now_ms(); }),
                               ORVO_SIM_ASSETS_DIR};
-  FakeScreen screen_engine;
-  Roster roster;
-  RowControls row_controls;
-  RowList<WindowHandle> row_windows;
-  RowList<std::string> account_lines;
-  RowList<unsigned long> client_pids;
-  ControlValues controls;
-  Session session{roster,      row_controls, row_windows,
-                  account_lines, client_pids, controls,
-                  [this](AccountRow) -> AutomationEngine& { return engine; },
-                  screen_engine};
 };
 
 TEST_F(SimulatedPrimitives, ClosePopupsClicksTwoPixelsRightOfTheCross) {
@@ -98,7 +85,7 @@ TEST_F(SimulatedPrimitives, APanelAlreadySetUpGoesStraightToTheConfirmation) {
 
 TEST_F(SimulatedPrimitives, AStoppingRowEndsFlyingAtItsFirstStopTest) {
   close_popups(row());
-  row_controls.set(1, "停止");
+  row_controls.stop(1);
   fly_to_secret_room(row());
   EXPECT_THAT(events("destination"), ElementsAre("royal"));
   EXPECT_THAT(events("travelled"), IsEmpty());

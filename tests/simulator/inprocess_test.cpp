@@ -5,9 +5,9 @@
 // launcher hands over to the game after its start button.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/simulated_clock.h"
-#include "app/timing.h"
+#include "runtime/clock.h"
+#include "runtime/simulated_clock.h"
+#include "runtime/timing.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "simulator/inprocess/simulated_engine.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation_engine.h"
+#include "runtime/automation_engine.h"
 
 namespace orvo::testing {
 

@@ -1,0 +1,116 @@
+#include "accounts/row_workers.h"
+
+#include <algorithm>
+
+#include "runtime/timing.h"
+
+namespace orvo {
+
+RowWorkers::RowWorkers(Roster& roster, RowControls& row_controls, Workers& workers)
+    : roster_(roster), row_controls_(row_controls), workers_(workers) {}
+
+RowWorkers::~RowWorkers() { wait_stop_all(); }
+
+void RowWorkers::mark_checked_rows(const std::string& text, int per_row_pause_ms) {
+  mark_rows(text, per_row_pause_ms, stops_.load());
+}
+
+bool RowWorkers::mark_rows(const std::string& text, int per_row_pause_ms, std::uint64_t stops_seen) {
+  // The roster may be refilled during the pauses: its size is read afresh.
+  for (AccountRow row = 1; row <= roster_.row_count(); ++row) {
+    if (stops_.load() != stops_seen) return false;
+    if (roster_.is_ticked(row)) {
+      roster_.set_status(row, text);
+      row_controls_.mark_start(row, roster_.status(row));
+    }
+    precise_sleep(per_row_pause_ms);
+  }
+  return stops_.load() == stops_seen;
+}
+
+void RowWorkers::start_feature_rows(WorkerList& list, const WorkerEntry& entry, const std::string& mark_text,
+                                    int mark_pause_ms, std::optional<int> settle_ms, int spacing_ms,
+                                    int row_window_count) {
+  const std::uint64_t stops_seen = stops_.load();
+  list.clear();
+  const int last = std::min(row_window_count, kMaxRows);
+  // The ticked rows are marked once, when the first of them starts: marking
+  // them all again before every start made n rows wait n² mark pauses (200
+  // rows at 50 ms: over half an hour), and a stop-all pressed meanwhile
+  // was overwritten by the next mark.
+  bool marked = false;
+  for (AccountRow row = 1; row <= last; ++row) {
+    if (roster_.is_ticked(row)) {
+      if (!marked && !mark_rows(mark_text, mark_pause_ms, stops_seen)) return;
+      marked = true;
+      if (settle_ms) precise_sleep(*settle_ms);
+      if (stops_.load() != stops_seen) return;
+      list.append(row, workers_.start_worker(entry, row));
+    }
+    precise_sleep(spacing_ms);
+  }
+}
+
+void RowWorkers::stop_checked_workers() {
+  ++stops_;
+  std::vector<AccountRow> rows;
+  std::vector<WorkerHandlePtr> stopped;
+  for (AccountRow row = 1, n = roster_.row_count(); row <= n; ++row) {
+    if (!roster_.is_ticked(row)) continue;
+    // First the row's stop text, so that nothing its workers write from now
+    // on lands (runtime/session.h), then the workers themselves.
+    row_controls_.stop(row);
+    std::vector<WorkerHandlePtr> workers = workers_.stop_row(row);
+    if (workers.empty()) continue;
+    rows.push_back(row);
+    stopped.insert(stopped.end(), workers.begin(), workers.end());
+  }
+  join_all_within(stopped, kStopGraceMs);
+  for (AccountRow row : rows) roster_.set_status(row, std::string(kStopText));
+}
+
+void RowWorkers::stop_all_async() {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::lock_guard lock(mutex_);
+  for (auto it = stop_threads_.begin(); it != stop_threads_.end();) {
+    if (it->done->load()) {
+      it->thread.join();
+      it = stop_threads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  stop_threads_.push_back({std::thread([this, done] {
+                             stop_checked_workers();
+                             done->store(true);
+                           }),
+                           done});
+}
+
+void RowWorkers::wait_stop_all() {
+  std::vector<StopThread> threads;
+  {
+    std::lock_guard lock(mutex_);
+    threads.swap(stop_threads_);
+  }
+  for (auto& t : threads) t.thread.join();
+}
+
+void RowWorkers::stop_rows_and_wait(AccountRow first, AccountRow last) {
+  std::vector<WorkerHandlePtr> stopped;
+  for (AccountRow row = first; row <= last; ++row) {
+    std::vector<WorkerHandlePtr> workers = workers_.stop_row(row);
+    stopped.insert(stopped.end(), workers.begin(), workers.end());
+  }
+  join_all_within(stopped, kStopGraceMs);
+}
+
+void RowWorkers::stop_every_row() {
+  ++stops_;
+  for (AccountRow row = 1; row <= kMaxRows; ++row) {
+    row_controls_.stop(row);
+    workers_.stop_row(row);
+  }
+}
+
+}  // namespace orvo

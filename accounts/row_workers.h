@@ -1,0 +1,96 @@
+#pragma once
+// Starting and stopping the workers of roster rows: the marks the ticked
+// rows get before a start, the start procedure of the feature buttons and
+// stop-all. The runtime knows the workers; this knows the roster too.
+//
+// Stop-all reaches every worker of every ticked row, whatever started it
+// (a feature button pressed earlier, a keeper a script started, 枪王's side
+// workers, the login), not only those the last start listed.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "accounts/roster.h"
+#include "runtime/row_controls.h"
+#include "runtime/workers.h"
+
+namespace orvo {
+
+// How long stop-all waits for the stopped workers to unwind before it
+// writes "停止" anyway (a worker inside a long engine call ends after it).
+inline constexpr std::int64_t kStopGraceMs = 2000;
+
+class RowWorkers {
+ public:
+  RowWorkers(Roster& roster, RowControls& row_controls, Workers& workers);
+  // Waits for the stop-all threads still running.
+  ~RowWorkers();
+  RowWorkers(const RowWorkers&) = delete;
+  RowWorkers& operator=(const RowWorkers&) = delete;
+
+  // For every roster row, first to last: a ticked row gets text in its
+  // status cell and in its RowControl (a start mark: it replaces "停止");
+  // then, ticked or not, a pause of per_row_pause_ms.
+  void mark_checked_rows(const std::string& text, int per_row_pause_ms);
+
+  // The start procedure of the feature buttons. Empties list, then for
+  // i = 1 to row_window_count (at most the rows that exist): if row i is
+  // ticked, mark_checked_rows(mark_text, mark_pause_ms) when it is the first
+  // ticked row, the settle pause if any, start entry on row i and append it
+  // to list; after each i a pause of spacing_ms. Emptying the list forgets
+  // nothing that stop-all needs: the workers stay known to Workers. A
+  // stop-all that comes during the procedure ends it: nothing more is
+  // marked or started.
+  void start_feature_rows(WorkerList& list, const WorkerEntry& entry, const std::string& mark_text,
+                          int mark_pause_ms, std::optional<int> settle_ms, int spacing_ms,
+                          int row_window_count);
+
+  // Stop-all's body: every ticked row's RowControl reads "停止" at once and
+  // every live worker of the row is stopped; after the stopped workers have
+  // unwound (at most kStopGraceMs) the status cell reads "停止" too.
+  // Unticked rows keep running. Returns when the statuses are written.
+  void stop_checked_workers();
+  // Runs stop_checked_workers on a short-lived thread of its own and
+  // returns at once (the window stays responsive).
+  void stop_all_async();
+  // Waits until every stop-all started so far has finished.
+  void wait_stop_all();
+
+  // Stops every worker of rows first..last (a new login replaces them) and
+  // waits for them to unwind, at most kStopGraceMs in all.
+  void stop_rows_and_wait(AccountRow first, AccountRow last);
+
+  // The window is closing: every row must stop, ticked or not, and so must
+  // a one-key login still running on the window's thread. Returns at once.
+  void stop_every_row();
+
+  // How many stops so far (stop-all, closing): a long procedure on the
+  // window's thread notes it at its start and gives up when it changes.
+  std::uint64_t stop_count() const { return stops_.load(); }
+
+ private:
+  struct StopThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  // Marks the ticked rows; false when a stop-all came meanwhile.
+  bool mark_rows(const std::string& text, int per_row_pause_ms, std::uint64_t stops_seen);
+
+  Roster& roster_;
+  RowControls& row_controls_;
+  // Counts stop-alls, so that a start procedure still marking and pausing
+  // (its pauses let the window run stop-all) gives up instead of marking
+  // and starting the rows after the stop.
+  std::atomic<std::uint64_t> stops_{0};
+  Workers& workers_;
+  std::mutex mutex_;
+  std::vector<StopThread> stop_threads_;
+};
+
+}  // namespace orvo

@@ -1,0 +1,94 @@
+#pragma once
+// The operations the scripts call on an engine: our dm.dmsoft COM object on
+// Windows, the simulator's in-process engine in tests. Texts are UTF-8 here;
+// the COM wrapper converts at its boundary.
+//
+// The public calls are not virtual: each first checks the calling worker's
+// stop token, so that a stopped row ends at its next engine call (the call
+// throws WorkerStopped, the worker unwinds normally), then forwards to the
+// implementation.
+#include <cstdint>
+#include <string>
+
+namespace orvo {
+
+using WindowHandle = std::int64_t;
+
+// "-1|-1|-1": what a search returns when it finds nothing.
+inline constexpr const char* NOT_FOUND = "-1|-1|-1";
+
+void throw_if_stop_requested();  // defined with the workers
+class AutomationEngine;
+// Keys the calling worker holds down, released when it ends (defined with
+// the workers; nothing on a thread that is not a worker).
+void note_key_down(AutomationEngine* engine, int vk);
+void note_key_up(AutomationEngine* engine, int vk);
+
+class AutomationEngine {
+ public:
+  virtual ~AutomationEngine() = default;
+
+  std::string Ver() { throw_if_stop_requested(); return ver(); }
+  int SetPath(const std::string& folder) { throw_if_stop_requested(); return set_path(folder); }
+  int SetDict(int index, const std::string& file) { throw_if_stop_requested(); return set_dict(index, file); }
+  int BindWindowEx(WindowHandle hwnd, const std::string& display, const std::string& mouse,
+                   const std::string& keypad, const std::string& public_mode, int mode) {
+    throw_if_stop_requested();
+    return bind_window_ex(hwnd, display, mouse, keypad, public_mode, mode);
+  }
+  std::string FindPicE(int left, int top, int right, int bottom, const std::string& names,
+                       const std::string& delta_color, double similarity, int direction) {
+    throw_if_stop_requested();
+    return find_pic_e(left, top, right, bottom, names, delta_color, similarity, direction);
+  }
+  std::string FindStrE(int left, int top, int right, int bottom, const std::string& words,
+                       const std::string& colors, double similarity) {
+    throw_if_stop_requested();
+    return find_str_e(left, top, right, bottom, words, colors, similarity);
+  }
+  int MoveTo(int x, int y) { throw_if_stop_requested(); return move_to(x, y); }
+  int LeftClick() { throw_if_stop_requested(); return left_click(); }
+  int RightClick() { throw_if_stop_requested(); return right_click(); }
+  int LeftDoubleClick() { throw_if_stop_requested(); return left_double_click(); }
+  int WheelDown() { throw_if_stop_requested(); return wheel_down(); }
+  int KeyPress(int vk) { throw_if_stop_requested(); return key_press(vk); }
+  int KeyDown(int vk) {
+    throw_if_stop_requested();
+    note_key_down(this, vk);
+    return key_down(vk);
+  }
+  int KeyUp(int vk) {
+    throw_if_stop_requested();
+    note_key_up(this, vk);
+    return key_up(vk);
+  }
+  // A key up that no stop prevents: a worker that ends releases what it
+  // holds with it.
+  int release_key(int vk) { return key_up(vk); }
+  int SendString(WindowHandle hwnd, const std::string& text) {
+    throw_if_stop_requested();
+    return send_string(hwnd, text);
+  }
+
+ protected:
+  virtual std::string ver() = 0;
+  virtual int set_path(const std::string& folder) = 0;
+  virtual int set_dict(int index, const std::string& file) = 0;
+  virtual int bind_window_ex(WindowHandle hwnd, const std::string& display, const std::string& mouse,
+                             const std::string& keypad, const std::string& public_mode, int mode) = 0;
+  virtual std::string find_pic_e(int left, int top, int right, int bottom, const std::string& names,
+                                 const std::string& delta_color, double similarity, int direction) = 0;
+  virtual std::string find_str_e(int left, int top, int right, int bottom, const std::string& words,
+                                 const std::string& colors, double similarity) = 0;
+  virtual int move_to(int x, int y) = 0;
+  virtual int left_click() = 0;
+  virtual int right_click() = 0;
+  virtual int left_double_click() = 0;
+  virtual int wheel_down() = 0;
+  virtual int key_press(int vk) = 0;
+  virtual int key_down(int vk) = 0;
+  virtual int key_up(int vk) = 0;
+  virtual int send_string(WindowHandle hwnd, const std::string& text) = 0;
+};
+
+}  // namespace orvo

@@ -1,0 +1,349 @@
+#include "accounts/login/one_key_login.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "accounts/login/client_commands.h"
+#include "tests/accounts/login/fake_platform.h"
+#include "tests/accounts/login/login_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvo::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Screen = FakeClient::Screen;
+
+constexpr const char* kGame = R"(C:\games\zt\zhengtu.dat)";
+
+// A desktop with the game's clients: each client a process, a top-level
+// window, a taskbar button, and a launcher that "陆" and "密码陆" click
+// through. Client k (in snapshot order) is shown on row k's screen.
+class OneKeyLogin : public LoginFixture {
+ protected:
+  OneKeyLogin() {
+    controls.set_text("编辑框2", kGame);
+    platform.on_start = [this] {
+      int k = platform.process_list.size() + 1;
+      add_client(100 + k, 5000 + k);
+      screen_engine.show("陆.bmp", 1300, 700);
+    };
+    screen_engine.on_click_at(1482, 716, 1, 1, [this] {
+      if (!screen_engine.shows("陆.bmp")) return;
+      screen_engine.hide("陆.bmp");
+      screen_engine.show("密码陆.bmp", 1130, 440);
+    });
+    screen_engine.on_click_at(1356, 119, 1, 1, [this] { screen_engine.hide("密码陆.bmp"); });
+  }
+  ~OneKeyLogin() override {
+    std::error_code ignored;
+    std::filesystem::remove(account_file, ignored);
+  }
+
+  void write_accounts(int n, const std::string& extra = "") {
+    std::ofstream out(account_file, std::ios::binary);
+    for (int i = 1; i <= n; ++i) out << "account" << i << "=secret" << i << "\r\n";
+    out << extra;
+    out.close();
+    controls.set_text("编辑框1", account_file.string());
+  }
+  void add_client(ProcessId pid, WindowHandle window, const std::string& image = "zhengtu.dat") {
+    platform.add_process(pid, image);
+    if (window != 0) platform.add_window(window, pid);
+    screen_engine.add("工具栏征途.bmp", 40 + 60 * static_cast<int>(platform.process_list.size()), 1050);
+  }
+  OneKeyLoginResult run() {
+    OneKeyLoginResult result = one_key_login({session, roster, row_workers, platform, R"(C:\orvo)"});
+    join_login_workers();
+    return result;
+  }
+  std::vector<std::string> binds(AccountRow r) {
+    std::vector<std::string> lines;
+    for (const std::string& call : screens[r].call_texts()) {
+      if (call.rfind("BindWindowEx", 0) == 0) lines.push_back(call);
+    }
+    return lines;
+  }
+  static std::string bind_line(WindowHandle window) {
+    return "BindWindowEx " + std::to_string(window) +
+           " gdi2 dx.mouse.position.lock.api|dx.mouse.clip.lock.api|dx.mouse.input.lock.api|dx.mouse.state.api|"
+           "dx.mouse.api|dx.mouse.cursor windows dx.public.active.api 0";
+  }
+
+  // A folder of its own: tests run in parallel processes, where the same
+  // object address is no unique name.
+  test_support::TempFolder folder{"orvo-one-key-login"};
+  std::filesystem::path account_file = folder.fs() / "accounts.txt";
+  FakePlatform platform;
+};
+
+TEST_F(OneKeyLogin, FromNoClientLaunchesOnePerRowBindsEachAndLogsEveryRowIn) {
+  write_accounts(3);
+  for (AccountRow r = 1; r <= 3; ++r) client(r).start_at(Screen::login);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
+  ASSERT_EQ(platform.started.size(), 3u);
+  EXPECT_EQ(platform.started[0], std::make_pair(std::string(kGame), std::string(R"(C:\games\zt\)")));
+  EXPECT_THAT(row_windows.items(), ElementsAre(5001, 5002, 5003));
+  EXPECT_THAT(client_pids.items(), ElementsAre(101, 102, 103));
+  for (AccountRow r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_THAT(binds(r), ElementsAre(bind_line(5000 + r)));
+    EXPECT_THAT(screens[r].call_texts(), Contains(R"(SetPath C:\orvo)"));
+    EXPECT_THAT(screens[r].call_texts(), Contains("SetDict 0 zk.txt"));
+    EXPECT_THAT(statuses(r), ElementsAre("开始运行", "账密界面", "成功", "账号登录中", "账号框", "密码框",
+                                         "账号登录完毕", "游戏已登录"));
+    EXPECT_THAT(screens[r].typed(), ElementsAre("account" + std::to_string(r), "secret" + std::to_string(r)));
+    EXPECT_EQ(screens[r].last_window(), 5000 + r);
+  }
+  EXPECT_EQ(workers.worker_list().size(), 3);
+  // Every taskbar button clicked, left to right, then the pointer moved away.
+  EXPECT_EQ(screen_engine.count_of("LeftClick"), 3 * 2 + 3);
+  EXPECT_EQ(screen_engine.inputs().back(), "MoveTo 1643,323");
+  EXPECT_EQ(row_controls.get(1), "开始运行");
+}
+
+TEST_F(OneKeyLogin, WithAsManyClientsAsRowsNothingIsLaunched) {
+  write_accounts(2);
+  // Snapshot order, not pid order, pairs clients with rows; a client's
+  // first window may be an owned one: its root owner is bound.
+  add_client(300, 7001);
+  add_client(200, 0);
+  platform.add_window(7101, 200, 7002);
+  platform.add_window(7002, 200);
+  platform.add_window(9999, 555);  // another program's window
+  client(1).start_at(Screen::game);
+  client(2).start_at(Screen::game);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
+  EXPECT_THAT(platform.started, IsEmpty());
+  EXPECT_THAT(screen_engine.call_texts(), ::testing::Not(Contains(::testing::HasSubstr("陆.bmp"))));
+  EXPECT_THAT(client_pids.items(), ElementsAre(300, 200));
+  EXPECT_THAT(row_windows.items(), ElementsAre(7001, 7002));
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(7001)));
+  EXPECT_THAT(binds(2), ElementsAre(bind_line(7002)));
+  EXPECT_THAT(statuses(2), ElementsAre("开始运行", "成功", "游戏已登录"));
+}
+
+TEST_F(OneKeyLogin, ExtraClientsAreFoundButNeverBound) {
+  write_accounts(2);
+  add_client(101, 5001);
+  add_client(102, 5002);
+  add_client(103, 5003);
+  add_client(104, 5004, "ZHENGTU.DAT");  // the image name in capitals is a client too
+  add_client(105, 5005, "zhengtu.exe");
+  client(1).start_at(Screen::game);
+  client(2).start_at(Screen::game);
+  run();
+  EXPECT_THAT(row_windows.items(), ElementsAre(5001, 5002, 5003, 5004));
+  EXPECT_THAT(binds(3), IsEmpty());
+  EXPECT_EQ(workers.worker_list().size(), 2);
+}
+
+TEST_F(OneKeyLogin, AClientWithoutAWindowStopsBindingAtItsRowAndRowsWithoutAWindowDoNotLogIn) {
+  write_accounts(4);
+  add_client(101, 5001);
+  add_client(102, 0);  // no window yet
+  add_client(103, 5003);
+  add_client(104, 5004);
+  for (AccountRow r = 1; r <= 4; ++r) client(r).start_at(Screen::login);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
+  EXPECT_THAT(row_windows.items(), ElementsAre(5001, 0, 5003, 5004));
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(5001)));
+  EXPECT_THAT(binds(2), IsEmpty());
+  EXPECT_THAT(binds(3), IsEmpty());
+  EXPECT_THAT(screens[3].call_texts(), IsEmpty()) << "binding ends at row 2: row 3 is not even given its path";
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+  EXPECT_EQ(roster.status(2), kNoWindowStatus);
+  EXPECT_EQ(roster.status(3), kNotBoundStatus);
+  EXPECT_EQ(roster.status(4), kNotBoundStatus);
+  for (AccountRow r = 2; r <= 4; ++r) {
+    EXPECT_EQ(screens[r].count_of("Find"), 0) << r;
+    EXPECT_EQ(screens[r].count_of("MoveTo"), 0) << r;
+  }
+  EXPECT_EQ(workers.worker_list().size(), 4) << "every row still gets its worker";
+}
+
+TEST_F(OneKeyLogin, AFailedBindReadsFailedAndItsWorkerDoesNotLogIn) {
+  write_accounts(2);
+  add_client(101, 5001);
+  add_client(102, 5002);
+  client(1).start_at(Screen::login);
+  client(2).start_at(Screen::login);
+  screens[1].bind_result = 0;
+  run();
+  EXPECT_THAT(statuses(1), ElementsAre("开始运行", "失败", kBindFailedStatus));
+  EXPECT_THAT(screens[1].typed(), IsEmpty());
+  EXPECT_EQ(roster.status(2), "游戏已登录");
+  EXPECT_EQ(workers.worker_list().size(), 2);
+}
+
+TEST_F(OneKeyLogin, StopAllDuringTheLaunchEndsTheLoginAtTheNextRow) {
+  write_accounts(3);
+  platform.on_start = [this] { add_client(100 + platform.process_list.size() + 1, 0); };  // no launcher shows
+  screen_engine.after_each_call([this](int count) {
+    if (count != 5) return;
+    // What stop-all does while no window is known: every row "停止".
+    for (AccountRow r = 1; r <= roster.row_count(); ++r) {
+      roster.set_status(r, "停止");
+      row_controls.stop(r);
+    }
+  });
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::stopped);
+  EXPECT_EQ(platform.started.size(), 1u);
+  EXPECT_EQ(workers.worker_list().size(), 0);
+  for (AccountRow r = 1; r <= 3; ++r) EXPECT_THAT(binds(r), IsEmpty());
+}
+
+TEST_F(OneKeyLogin, AStopDuringBindingStartsNoWorker) {
+  write_accounts(3);
+  for (int k = 1; k <= 3; ++k) add_client(100 + k, 5000 + k);
+  screens[2].after_each_call([this](int) {
+    if (!screens[2].call_texts().back().starts_with("BindWindowEx")) return;
+    row_controls.stop(2);
+  });
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::stopped);
+  EXPECT_THAT(binds(3), IsEmpty());
+  EXPECT_EQ(workers.worker_list().size(), 0);
+}
+
+TEST_F(OneKeyLogin, AGameThatCannotStartIsReportedInsteadOfWaitedFor) {
+  write_accounts(2);
+  platform.start_error = "文件不存在";
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::launch_failed);
+  EXPECT_EQ(roster.status(1), "游戏启动失败：文件不存在");
+  EXPECT_EQ(platform.started.size(), 1u);
+  EXPECT_EQ(workers.worker_list().size(), 0);
+}
+
+TEST_F(OneKeyLogin, AMalformedAccountFileStartsNothing) {
+  write_accounts(2, "broken line\r\n");
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::bad_account_file);
+  EXPECT_EQ(result.account_file.message, "请输入正确的账号密码路径和格式！！");
+  EXPECT_THAT(platform.started, IsEmpty());
+}
+
+TEST_F(OneKeyLogin, TheMaskedRosterLogsInWithTheRealCredentials) {
+  write_accounts(2);
+  controls.set_checked("选择框2", true);
+  add_client(101, 5001);
+  add_client(102, 5002);
+  client(1).start_at(Screen::login);
+  client(2).start_at(Screen::login);
+  run();
+  EXPECT_EQ(roster.cell(2, 1), "我是你爸，千变万化");
+  EXPECT_EQ(roster.cell(2, 2), "我是你爸，千变万化");
+  EXPECT_THAT(screens[2].typed(), ElementsAre("account2", "secret2"));
+  EXPECT_EQ(client(2).screen(), Screen::game);
+}
+
+TEST_F(OneKeyLogin, WithOneKeyCreationEveryRowGetsItsCharacter) {
+  write_accounts(2);
+  controls.set_checked("选择框7", true);
+  controls.set_text("编辑框28", "zt");
+  controls.set_text("组合框6", "魏国");
+  add_client(101, 5001);
+  add_client(102, 5002);
+  client(1, false).start_at(Screen::login);
+  client(2, false).start_at(Screen::login);
+  run();
+  EXPECT_EQ(client(1).character_name, "zt1");
+  EXPECT_EQ(client(2).character_name, "zt2");
+  EXPECT_EQ(client(1).character_gender, "男");
+  EXPECT_EQ(client(2).character_gender, "女");
+  EXPECT_EQ(client(1).character_nation, "魏国");
+  EXPECT_EQ(client(2).character_nation, "魏国");
+}
+
+TEST_F(OneKeyLogin, CloseAllGamesEndsTheTickedRowsClientsThatStillRun) {
+  write_accounts(3);
+  for (int k = 1; k <= 3; ++k) add_client(100 + k, 5000 + k);
+  for (AccountRow r = 1; r <= 3; ++r) client(r).start_at(Screen::game);
+  run();
+  roster.set_ticked(2, false);
+  platform.process_list.erase(platform.process_list.begin() + 2);  // client 3 ended; its pid may be anyone's now
+  platform.add_process(103, "notepad.exe");
+  EXPECT_EQ(end_checked_clients(session, roster, row_workers, platform), 1);
+  EXPECT_THAT(platform.terminated, ElementsAre(101));
+  EXPECT_EQ(roster.status(1), "开始运行");
+  EXPECT_EQ(roster.status(2), "游戏已登录");
+  EXPECT_EQ(roster.status(3), "开始运行");
+}
+
+TEST_F(OneKeyLogin, NumberingTitlesEveryFoundWindow) {
+  write_accounts(3);
+  add_client(101, 5001);
+  add_client(102, 0);
+  add_client(103, 5003);
+  client(1).start_at(Screen::game);
+  run();
+  number_game_windows(session, platform);
+  EXPECT_EQ(platform.titles, (std::map<WindowHandle, std::string>{{5001, "1"}, {5003, "3"}}));
+}
+
+TEST_F(OneKeyLogin, ASecondPressWhileTheFirstRunsDoesNothing) {
+  write_accounts(1);
+  add_client(101, 5001);
+  client(1).start_at(Screen::game);
+  OneKeyLoginResult inner{};
+  bool pressed = false;
+  screens[1].after_each_call([&](int) {
+    if (pressed) return;
+    pressed = true;
+    inner = one_key_login({session, roster, row_workers, platform, R"(C:\orvo)"});
+  });
+  EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
+  EXPECT_EQ(inner.end, OneKeyLoginEnd::already_running);
+}
+
+TEST(ClientPlatform, FindClientsComparesImageNamesIgnoringCase) {
+  FakePlatform platform;
+  const char* names[] = {"zhengtu.dat", "ZHENGTU.DAT", "ZhengTu.Dat", "zhengtu.dat.exe", "xzhengtu.dat", "zhengtu",
+                         "explorer.exe"};
+  ProcessId pid = 1;
+  for (const char* name : names) platform.add_process(pid++, name);
+  EXPECT_THAT(find_clients(platform, "zhengtu.dat"), ElementsAre(1, 2, 3));
+  EXPECT_THAT(find_clients(platform, "ZHENGTU.dat"), ElementsAre(1, 2, 3));
+}
+
+TEST(ClientPlatform, WindowOfProcessIsTheRootOwnerOfItsFirstWindow) {
+  FakePlatform platform;
+  platform.add_window(10, 1);
+  platform.add_window(20, 2, 21);
+  platform.add_window(21, 2, 22);
+  platform.add_window(22, 2);
+  platform.add_window(30, 2);
+  EXPECT_EQ(window_of_process(platform, 1), 10);
+  EXPECT_EQ(window_of_process(platform, 2), 22);
+  EXPECT_EQ(window_of_process(platform, 3), 0);
+}
+
+TEST(ClientPlatform, WindowOfProcessPassesOverHiddenWindows) {
+  FakePlatform platform;
+  platform.add_window(5, 1, 0, "Default IME", false);
+  platform.add_window(10, 1);
+  platform.add_window(6, 2, 0, "Default IME", false);
+  EXPECT_EQ(window_of_process(platform, 1), 10);
+  EXPECT_EQ(window_of_process(platform, 2), 6);  // nothing visible: the first
+}
+
+TEST(ClientPlatform, TheProgramStartsInItsOwnFolder) {
+  EXPECT_EQ(program_folder_of(R"(C:\games\zt\zhengtu.dat)"), R"(C:\games\zt\)");
+  EXPECT_EQ(program_folder_of(R"(C:\zhengtu.dat)"), R"(C:\)");
+  EXPECT_EQ(program_folder_of("zhengtu.dat"), "");
+  EXPECT_EQ(program_folder_of(""), "");
+  EXPECT_EQ(program_folder_of("/opt/zt/zhengtu.dat"), "/opt/zt/");
+}
+
+}  // namespace
+}  // namespace orvo::testing
