@@ -10,6 +10,7 @@
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
+#include "scripts/primitives/steps.h"
 
 namespace orvo {
 namespace {
@@ -44,22 +45,22 @@ struct Country {
   bool waits_before_search;   // wait 2000 twice before each pass
   bool status_before_scroll;  // 周国 reports before scrolling, the others after
   int wheel_notches;          // 1 or 2, with a pause 100–300 between two
-  int wait_before_click;      // extra wait before clicking the failed point
-  enum After { pause_100_300, pause_600_800, wait_1000 } after_click;
+  int wait_before_click;      // extra wait after scrolling
+  Pause after_click;
 };
 
 // clang-format off
 constexpr std::array<Country, 10> kCountries{{
-    {"楚国", true,  false, 1, 0,    Country::pause_100_300},
-    {"吴国", true,  false, 1, 0,    Country::pause_100_300},
-    {"魏国", true,  false, 1, 0,    Country::pause_100_300},
-    {"燕国", true,  false, 1, 0,    Country::pause_100_300},
-    {"齐国", true,  false, 2, 0,    Country::pause_100_300},
-    {"宋国", true,  false, 2, 0,    Country::pause_100_300},
-    {"周国", false, true,  2, 0,    Country::pause_100_300},
-    {"唐国", false, false, 2, 0,    Country::pause_100_300},
-    {"赵国", false, false, 2, 1000, Country::pause_600_800},
-    {"汉国", false, false, 2, 0,    Country::wait_1000},
+    {"楚国", true,  false, 1, 0,    pause_range(100, 300)},
+    {"吴国", true,  false, 1, 0,    pause_range(100, 300)},
+    {"魏国", true,  false, 1, 0,    pause_range(100, 300)},
+    {"燕国", true,  false, 1, 0,    pause_range(100, 300)},
+    {"齐国", true,  false, 2, 0,    pause_range(100, 300)},
+    {"宋国", true,  false, 2, 0,    pause_range(100, 300)},
+    {"周国", false, true,  2, 0,    pause_range(100, 300)},
+    {"唐国", false, false, 2, 0,    pause_range(100, 300)},
+    {"赵国", false, false, 2, 1000, pause_range(600, 800)},
+    {"汉国", false, false, 2, 0,    wait_ms(1000)},
 }};
 // clang-format on
 
@@ -83,9 +84,10 @@ void open_country_list(const RowContext& row) {
   click_at(row, kSelectorX, kSelectorY);
 }
 
-// The scroll sequence of a pass that saw neither form of the nation.
-// "The failed point" is the (−1, −1) of the failed search, clicked as such.
-void scroll_country_list(const RowContext& row, const Country& country, Hit failed) {
+// The scroll sequence of a pass that saw neither form of the nation. The
+// failed search gives no point to click (its (−1, −1) lies outside the
+// window), so only the waits around that click remain.
+void scroll_country_list(const RowContext& row, const Country& country) {
   const std::string not_found = "没找到" + std::string(country.name) + "白";
   if (country.status_before_scroll) row.status(not_found);
   row.engine.WheelDown();
@@ -96,14 +98,8 @@ void scroll_country_list(const RowContext& row, const Country& country, Hit fail
   if (!country.status_before_scroll) row.status(not_found);
   precise_sleep(2000);
   if (country.wait_before_click > 0) precise_sleep(country.wait_before_click);
-  row.engine.MoveTo(failed.x, failed.y);
   precise_sleep(1000);
-  click_at(row, failed.x, failed.y);
-  switch (country.after_click) {
-    case Country::pause_100_300: random_pause(100, 300); break;
-    case Country::pause_600_800: random_pause(600, 800); break;
-    case Country::wait_1000: precise_sleep(1000); break;
-  }
+  country.after_click.take();
   open_country_list(row);
 }
 
@@ -142,7 +138,7 @@ void choose_country(const RowContext& row) {
       random_pause(100, 300);
       continue;
     }
-    scroll_country_list(row, *country, entry);
+    scroll_country_list(row, *country);
   }
 }
 
@@ -209,8 +205,7 @@ void create_character(const RowContext& row) {
 
   // The creation screen, then its name label; no label: wait for the screen again.
   for (;;) {
-    while (!creation_screen_visible(row)) {
-    }
+    while (!creation_screen_visible(row)) search_again_pause();
     row.status("进入新输入功能逻辑");
     precise_sleep(1000);
     Hit label = find_image(row, kNameLabel, in_folder(kCreationFolder, "起号名字.bmp"), kExact, 0.9);

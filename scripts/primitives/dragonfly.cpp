@@ -7,25 +7,13 @@
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
+#include "scripts/primitives/steps.h"
 
 namespace orvo {
 namespace {
 
-// One pause of the travel table: nothing, a random pause or a fixed wait.
-struct Pause {
-  enum Kind { none, random, wait } kind = none;
-  int min = 0;
-  int max = 0;
-
-  void take() const {
-    if (kind == random) random_pause(min, max);
-    if (kind == wait) precise_sleep(min);
-  }
-};
-
-constexpr Pause no_pause{};
-constexpr Pause pause_100_300{Pause::random, 100, 300};
-constexpr Pause wait_ms(int ms) { return Pause{Pause::wait, ms, ms}; }
+constexpr Pause no_pause = kNoPause;
+constexpr Pause pause_100_300 = pause_range(100, 300);
 
 // The destination entries lie at fixed distances below the royal city's
 // unselected entry, and the coordinate box 210 px below it.
@@ -60,9 +48,12 @@ void dragonfly_travel(const RowContext& row, const Destination& to) {
   for (;;) {
     // Destination.
     if (!find_in_list(row, to.selected)) {
-      Hit reference = find_in_list(row, kReferenceEntry);  // used as it is, hit or not
+      // Without the reference entry there is nowhere to click: the panel is
+      // still drawing, or covered. Look again.
+      Hit reference = find_in_list(row, kReferenceEntry);
       to.p1.take();
-      click_at(row, reference.x, reference.y + to.list_offset);
+      if (reference) click_at(row, reference.x, reference.y + to.list_offset);
+      else search_again_pause();
       to.p2.take();
       row.engine.MoveTo(796, 409);
       if (to.stop_tests && row.stopping()) return;
@@ -72,11 +63,18 @@ void dragonfly_travel(const RowContext& row, const Destination& to) {
     // Coordinates.
     if (to.stop_tests) random_pause(100, 300);
     if (find_in_list(row, "逗号坐标.bmp")) break;
-    Hit reference = find_in_list(row, kReferenceEntry);  // used as it is, hit or not
+    Hit reference = find_in_list(row, kReferenceEntry);
     to.p4.take();
-    click_at(row, reference.x, reference.y + kCoordinateBoxOffset);
-    to.p5.take();
-    row.engine.SendString(row.window(), std::string(to.coordinates));
+    if (reference) {
+      click_at(row, reference.x, reference.y + kCoordinateBoxOffset);
+      to.p5.take();
+      row.engine.SendString(row.window(), std::string(to.coordinates));
+    } else {
+      // Typing without the box clicked would send the coordinates wherever
+      // the focus is.
+      search_again_pause();
+      to.p5.take();
+    }
     to.p6.take();
     if (to.stop_tests) {
       if (row.stopping()) return;
@@ -104,8 +102,8 @@ void open_dragonfly_panel(const RowContext& row) {
       right_click_at(row, item.x, item.y);
       random_pause(100, 300);
     } else {
-      // Paced only by the searches; a stop ends it at the next one.
       row.status("这号没找到蜻蜓，执行不了下一步功能");
+      search_again_pause();
     }
   }
 }

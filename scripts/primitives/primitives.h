@@ -7,4 +7,5 @@
 #include "scripts/primitives/row_context.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
+#include "scripts/primitives/steps.h"
 #include "scripts/primitives/template_lists.h"

@@ -256,7 +256,8 @@ TEST_F(Primitives, ADragonflylessRowReportsItOnEveryPassUntilStopped) {
   EXPECT_TRUE(worker->stopped());
   EXPECT_EQ(roster.status(1), "这号没找到蜻蜓，执行不了下一步功能");
   EXPECT_EQ(screen().inputs().size(), 0u);
-  EXPECT_EQ(clock.now_ms(), 0) << "no pause between passes";
+  // 20 passes of two searches; the short pause after each of the first 19.
+  EXPECT_EQ(clock.now_ms(), 19 * kSearchAgainPauseMs) << "a short pause between passes, no spinning";
 }
 
 TEST_F(Primitives, ReviveKeeperOnAStoppingRowMakesNoSearch) {
