@@ -32,6 +32,16 @@ std::string one_line(std::string text) {
   return text;
 }
 
+// The first kLongestAccount characters (UTF-8), "…" after them when cut.
+std::string cut_account(const std::string& account) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < account.size(); ++i) {
+    if ((static_cast<unsigned char>(account[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == StatusLog::kLongestAccount) return account.substr(0, i) + "…";
+  }
+  return account;
+}
+
 }  // namespace
 
 StatusLog::StatusLog(std::string folder, std::function<std::string(AccountRow)> account_of,
@@ -39,6 +49,9 @@ StatusLog::StatusLog(std::string folder, std::function<std::string(AccountRow)> 
     : folder_(std::move(folder)), account_of_(std::move(account_of)), now_(now ? std::move(now) : local_now) {}
 
 StatusLog::~StatusLog() {
+  const std::tm now = now_();
+  std::lock_guard lock(mutex_);
+  for (auto& [row, repeats] : repeats_) flush_repeats(row, now);
   if (file_) std::fclose(file_);
 }
 
@@ -46,10 +59,27 @@ std::string StatusLog::file_name(const std::tm& day) { return format_time(day, "
 
 void StatusLog::write(AccountRow row, const std::string& text) {
   const std::tm now = now_();
-  const std::string account = account_of_ ? account_of_(row) : std::string();
+  std::lock_guard lock(mutex_);
+  Repeats& last = repeats_[row];
+  if (!last.text.empty() && last.text == text) {
+    ++last.count;
+    return;
+  }
+  flush_repeats(row, now);
+  last = Repeats{text, 0};
+  append_line(now, row, text);
+}
+
+void StatusLog::flush_repeats(AccountRow row, const std::tm& when) {
+  Repeats& last = repeats_[row];
+  if (last.count > 0) append_line(when, row, last.text + "（重复 " + std::to_string(last.count) + " 次）");
+  last.count = 0;
+}
+
+void StatusLog::append_line(const std::tm& now, AccountRow row, const std::string& text) {
+  const std::string account = account_of_ ? cut_account(account_of_(row)) : std::string();
   const std::string line = utf8_to_gbk(format_time(now, "%Y-%m-%d %H:%M:%S") + "\t" + std::to_string(row) + "\t" +
                                        one_line(account) + "\t" + one_line(text) + "\r\n");
-  std::lock_guard lock(mutex_);
   const std::string day = file_name(now);
   if (!file_ || day != open_day_) {
     if (file_) std::fclose(file_);

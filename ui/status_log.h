@@ -3,9 +3,15 @@
 // program, so a user who leaves 200 rows running overnight can read what
 // each row did. One line per write: time, row, account (never the
 // password), text; GBK like every other file of the program.
+//
+// A row that writes the same status again and again (a loop waiting for a
+// screen writes it on every pass) gets one line for it: when its status
+// next changes, or the log closes, a line says how often it repeated
+// ("…（重复 1234 次）"). So a row left overnight cannot flood the disk.
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -25,6 +31,10 @@ class StatusLog {
 
   void write(AccountRow row, const std::string& text);
 
+  // Account names longer than this many characters are cut (and marked
+  // "…"): the file is the user's, read in an editor.
+  static constexpr std::size_t kLongestAccount = 64;
+
   // "logs/2026-12-14.log" for that day.
   static std::string file_name(const std::tm& day);
 
@@ -32,9 +42,18 @@ class StatusLog {
   std::string folder_;
   std::function<std::string(AccountRow)> account_of_;
   std::function<std::tm()> now_;
+  // The last text of each row and how often it came again since its line.
+  struct Repeats {
+    std::string text;
+    long count = 0;
+  };
+  void append_line(const std::tm& when, AccountRow row, const std::string& text);
+  void flush_repeats(AccountRow row, const std::tm& when);
+
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
   std::string open_day_;
+  std::map<AccountRow, Repeats> repeats_;
 };
 
 }  // namespace orvo
