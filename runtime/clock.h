@@ -17,6 +17,7 @@
 // last. The real clock does nothing there.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/account_row.h"
 
@@ -28,6 +29,18 @@ class StopState;
 // arguments waits (some ten thousand years). Longer waits are clamped to it,
 // and a wait this long never ends by time, only by a stop.
 inline constexpr std::int64_t kEndlessMs = 18'000'000LL * 18'000'000LL;
+
+// A local date and time, to the second.
+struct LocalTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// "2026-12-14 20:05:09".
+std::string format_local_time(const LocalTime& time);
+
+// The calendar time of seconds since 1970-01-01 00:00:00 (no time zone).
+LocalTime civil_time(std::int64_t epoch_seconds);
 
 class Clock {
  public:
@@ -45,6 +58,10 @@ class Clock {
 
   // A tick count in milliseconds from an arbitrary start.
   virtual std::int64_t now_ms() = 0;
+
+  // The local date and time (what a status that tells the user when
+  // something began shows).
+  virtual LocalTime local_time() = 0;
 
   // A seed for the calling thread's random generator (reseed_random).
   virtual std::uint64_t random_seed(AccountRow row) = 0;
@@ -69,6 +86,7 @@ class RealClock final : public Clock {
  public:
   bool wait(std::int64_t ms, StopState* stop) override;
   std::int64_t now_ms() override;
+  LocalTime local_time() override;
   std::uint64_t random_seed(AccountRow row) override;
 };
 

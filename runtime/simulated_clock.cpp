@@ -44,6 +44,7 @@ struct SimulatedClock::Core final : StopWaker, std::enable_shared_from_this<Core
   std::mutex mutex;
   std::condition_variable idle_cv;
   std::int64_t now = 0;
+  std::int64_t local_start = SimulatedClock::kSimulatedStart;
   std::uint64_t seed = 0;
   std::uint64_t next_seq = 0;
   std::uint64_t next_id = 0;
@@ -160,6 +161,16 @@ bool SimulatedClock::wait(std::int64_t ms, StopState* stop) {
 std::int64_t SimulatedClock::now_ms() {
   std::lock_guard lock(core_->mutex);
   return core_->now;
+}
+
+LocalTime SimulatedClock::local_time() {
+  std::lock_guard lock(core_->mutex);
+  return civil_time(core_->local_start + core_->now / 1000);
+}
+
+void SimulatedClock::set_local_start(std::int64_t epoch_seconds) {
+  std::lock_guard lock(core_->mutex);
+  core_->local_start = epoch_seconds;
 }
 
 std::uint64_t SimulatedClock::random_seed(AccountRow row) {

@@ -40,6 +40,12 @@ class SimulatedClock final : public Clock {
   bool wait(std::int64_t ms, StopState* stop) override;
   // The virtual time in ms; 0 at construction.
   std::int64_t now_ms() override;
+  // The local time the run started at (kSimulatedStart unless set) plus the
+  // virtual time, so that texts with a date are the same on every run.
+  LocalTime local_time() override;
+  void set_local_start(std::int64_t epoch_seconds);
+  // 2026-01-01 08:00:00.
+  static constexpr std::int64_t kSimulatedStart = 1767254400;
   // Derived from the seed, the row, the calling thread's place in the order
   // threads joined the clock and how often it reseeded: reproducible.
   std::uint64_t random_seed(AccountRow row) override;

@@ -193,5 +193,17 @@ TEST(SimulatedClock, AKeeperStartedByAStoppedWorkerNeverBegins) {
   EXPECT_FALSE(keeper_ran);
 }
 
+// Texts that carry the local time read the same on every simulated run.
+TEST(SimulatedClockLocalTime, StartsAtAFixedTimeAndMovesWithVirtualTime) {
+  SimulatedClock clock;
+  SimulatedClock::Participant me(clock);
+  EXPECT_EQ(local_date_time_text(), "2026-01-01 08:00:00");
+  precise_sleep(3'661'500);
+  EXPECT_EQ(local_date_time_text(), "2026-01-01 09:01:01");
+  clock.set_local_start(SimulatedClock::kSimulatedStart + 365 * 86400 - 8 * 3600 - 3662);
+  EXPECT_EQ(format_local_time(clock.local_time()), "2026-12-31 23:59:59");
+  EXPECT_EQ(format_local_time(civil_time(951782400)), "2000-02-29 00:00:00");
+}
+
 }  // namespace
 }  // namespace orvo
