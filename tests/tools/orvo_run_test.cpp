@@ -1,0 +1,105 @@
+// orvo-run in-process: its record, its stops and presses, and its refusals.
+#include "tools/orvo_run/orvo_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/files.h"
+#include "core/text.h"
+#include "tests/support/temp_folder.h"
+
+namespace orvo::run {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kScenarios = ORVO_SIM_SCENARIOS_DIR;
+
+struct Result {
+  int exit = 0;
+  std::vector<std::string> lines;
+  std::string err;
+};
+
+Result orvo_run(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  Result result;
+  result.exit = run_orvo(args, out, err);
+  result.lines = split(out.str(), "\n");
+  result.err = err.str();
+  return result;
+}
+
+TEST(OrvoRun, TheTestButtonOnTwoRowsWritesItsMarksThenEnds) {
+  Result r = orvo_run({"--scenario", kScenarios + "/world.scn", "--rows", "2", "--button", "测试"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_THAT(r.lines, Contains("0 row 1 event state -> world"));
+  EXPECT_THAT(r.lines, Contains("0 row 1 status 开始运行"));
+  EXPECT_THAT(r.lines, Contains("10 row 2 status 开始运行"));
+  ASSERT_GE(r.lines.size(), 3u);
+  EXPECT_THAT(r.lines[r.lines.size() - 3], AllOf(StartsWith("1"), HasSubstr(" end")));
+  EXPECT_EQ(r.lines[r.lines.size() - 2], "row 1 final 开始运行");
+  EXPECT_EQ(r.lines.back(), "row 2 final 开始运行");
+}
+
+TEST(OrvoRun, TheLoginBringsEveryRowIntoTheGameInTimeOrder) {
+  Result r = orvo_run({"--scenario", kScenarios + "/login.scn", "--rows", "3", "--login"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_THAT(r.lines, Contains("row " + std::to_string(row) + " final 游戏已登录"));
+    EXPECT_THAT(r.lines, Contains(HasSubstr("row " + std::to_string(row) + " event entered account" +
+                                            std::to_string(row))));
+  }
+  long previous = -1;
+  for (const std::string& line : r.lines) {
+    if (line.rfind("row ", 0) == 0 || line.empty()) continue;
+    const long ms = std::stol(line);
+    EXPECT_GE(ms, previous) << line;
+    previous = ms;
+  }
+}
+
+TEST(OrvoRun, StopAllAtASimulatedTimeStopsTheLoginWorkers) {
+  Result r = orvo_run({"--scenario", kScenarios + "/login.scn", "--rows", "2", "--login", "--stop-at", "2"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_THAT(r.lines, Contains("row 1 final 停止"));
+  EXPECT_THAT(r.lines, Contains("row 2 final 停止"));
+}
+
+TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
+  test_support::TempFolder temp;
+  const std::string bad = temp / "bad.scn";
+  write_file_atomic(bad, "scenario bad\nstate one\n  frobnicate 1 2\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string world = kScenarios + "/world.scn";
+  const Case cases[] = {
+      {{"--scenario", world, "--button", "没有"}, "unknown button \"没有\""},
+      {{"--scenario", world, "--button", "功能", "--item", "没有"}, "item \"没有\" is not in 组合框9"},
+      {{"--scenario", world, "--press", "10=砸车/没有"}, "item \"没有\" is not in 组合框12"},
+      {{"--scenario", temp / "missing.scn"}, "scenario file not found"},
+      {{"--scenario", bad}, "bad.scn:3"},
+      {{"--scenario", world, "--assets", temp / "none"}, "asset folder not found"},
+      {{"--scenario", world, "--rows", "0"}, "--rows takes a number"},
+      {{"--scenario", world, "--check", "编辑框1"}, "no check box named"},
+      {{"--scenario", world, "--for"}, "--for needs a value"},
+      {{"--button", "功能"}, "--scenario FILE is required"},
+  };
+  for (const Case& c : cases) {
+    Result r = orvo_run(c.args);
+    EXPECT_EQ(r.exit, 2) << c.says;
+    EXPECT_THAT(r.err, HasSubstr(c.says));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.lines.empty() || r.lines == std::vector<std::string>{""}) << c.says;
+  }
+}
+
+}  // namespace
+}  // namespace orvo::run

@@ -1,0 +1,19 @@
+#pragma once
+// orvo-run: the real feature code (the worker entries the buttons start) on
+// N in-process simulated clients, on simulated time, headless. Writes the
+// run's record to out (UTF-8, one line each, in time order):
+//   <ms> row <r> status <text>        every status write
+//   <ms> row <r> event <kind> <text>  every event a simulated client records
+//   <ms> end
+//   row <r> final <status>            one per row
+// Returns 0 when the run ended (every worker finished, or --for reached),
+// 2 with a one-line reason on err for bad arguments or a bad scenario.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orvo::run {
+
+int run_orvo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace orvo::run

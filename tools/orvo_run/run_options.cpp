@@ -1,0 +1,159 @@
+#include "tools/orvo_run/run_options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "ui/control_layout.h"
+
+namespace orvo::run {
+namespace {
+
+// Seconds (decimals allowed) as ms; nothing when it is not a number >= 0.
+std::optional<std::int64_t> seconds_ms(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  std::size_t used = 0;
+  double seconds = 0;
+  try {
+    seconds = std::stod(text, &used);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (used != text.size() || !(seconds >= 0) || seconds > 1e9) return std::nullopt;
+  return static_cast<std::int64_t>(std::llround(seconds * 1000));
+}
+
+// The item a press selects: the given one, which must be in the button's
+// list, or what the window shows at start (the first item; nothing for a
+// list that starts without a selection).
+std::optional<std::string> item_for(const Feature& feature, const std::optional<std::string>& item, std::string& error) {
+  if (!feature.list) {
+    if (item && !item->empty()) {
+      error = "button " + std::string(feature.button) + " has no drop-down list for item \"" + *item + "\"";
+      return std::nullopt;
+    }
+    return std::string();
+  }
+  const std::string list(feature.list->name());
+  const ControlSpec* spec = find_control(list);
+  if (!spec) {
+    error = "the window has no list " + list;
+    return std::nullopt;
+  }
+  if (!item) return spec->none_selected || spec->items.empty() ? std::string() : spec->items.front();
+  if (std::find(spec->items.begin(), spec->items.end(), *item) == spec->items.end()) {
+    std::string known;
+    for (const std::string& i : spec->items) known += (known.empty() ? "" : ", ") + i;
+    error = "item \"" + *item + "\" is not in " + list + " of " + std::string(feature.caption) + " (" + known + ")";
+    return std::nullopt;
+  }
+  return *item;
+}
+
+const Feature* feature_named(const std::string& name, std::string& error) {
+  const Feature* feature = find_feature(name);
+  if (!feature) error = "unknown button \"" + name + "\"";
+  return feature;
+}
+
+}  // namespace
+
+const char* run_usage() {
+  return "usage: orvo-run --scenario FILE [--rows N] [--button NAME] [--item TEXT] [--check NAME]... "
+         "[--text NAME=VALUE]...\n"
+         "                [--accounts FILE] [--login] [--for SECONDS] [--stop-at SECONDS] "
+         "[--press SECONDS=BUTTON[/ITEM]]...\n"
+         "                [--assets DIR]\n";
+}
+
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets) {
+  RunOptions o;
+  o.assets = default_assets;
+  std::optional<std::string> button_name;
+  std::optional<std::string> item;
+  std::string error;
+  auto fail = [](std::string why) { return ParsedOptions{std::nullopt, std::move(why)}; };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag == "--login") {
+      o.login = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return fail(flag + " needs a value");
+    const std::string& value = args[++i];
+    if (flag == "--scenario") {
+      o.scenario = value;
+    } else if (flag == "--rows") {
+      char* end = nullptr;
+      const long rows = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || rows < 1 || rows > kMaxRows)
+        return fail("--rows takes a number from 1 to " + std::to_string(kMaxRows) + ", not \"" + value + "\"");
+      o.rows = static_cast<int>(rows);
+    } else if (flag == "--button") {
+      button_name = value;
+    } else if (flag == "--item") {
+      item = value;
+    } else if (flag == "--check") {
+      const ControlSpec* spec = find_control(value);
+      if (!spec || spec->kind != ControlKind::check_box) return fail("no check box named \"" + value + "\"");
+      o.checks.push_back(value);
+    } else if (flag == "--text") {
+      const std::size_t eq = value.find('=');
+      const std::string name = value.substr(0, eq);
+      const ControlSpec* spec = eq == std::string::npos ? nullptr : find_control(name);
+      if (!spec || spec->kind != ControlKind::text_box) return fail("--text takes TEXTBOX=VALUE, not \"" + value + "\"");
+      o.texts.emplace_back(name, value.substr(eq + 1));
+    } else if (flag == "--accounts") {
+      o.accounts = value;
+    } else if (flag == "--for") {
+      auto ms = seconds_ms(value);
+      if (!ms) return fail("--for takes seconds, not \"" + value + "\"");
+      o.for_ms = *ms;
+    } else if (flag == "--stop-at") {
+      auto ms = seconds_ms(value);
+      if (!ms) return fail("--stop-at takes seconds, not \"" + value + "\"");
+      o.stop_at_ms = *ms;
+    } else if (flag == "--press") {
+      const std::size_t eq = value.find('=');
+      auto ms = eq == std::string::npos ? std::nullopt : seconds_ms(value.substr(0, eq));
+      if (!ms) return fail("--press takes SECONDS=BUTTON[/ITEM], not \"" + value + "\"");
+      const std::string what = value.substr(eq + 1);
+      const std::size_t slash = what.find('/');
+      const Feature* feature = feature_named(what.substr(0, slash), error);
+      if (!feature) return fail(error);
+      std::optional<std::string> press_item;
+      if (slash != std::string::npos) press_item = what.substr(slash + 1);
+      auto chosen = item_for(*feature, press_item, error);
+      if (!chosen) return fail(error);
+      o.presses.push_back(Press{*ms, feature, *chosen});
+    } else if (flag == "--assets") {
+      o.assets = value;
+    } else {
+      return fail("unknown option \"" + flag + "\"");
+    }
+  }
+
+  if (o.scenario.empty()) return fail("--scenario FILE is required");
+  if (!std::filesystem::is_regular_file(std::filesystem::u8path(o.scenario)))
+    return fail("scenario file not found: " + o.scenario);
+  if (!std::filesystem::is_directory(std::filesystem::u8path(o.assets)))
+    return fail("asset folder not found: " + o.assets);
+  if (!std::filesystem::is_regular_file(std::filesystem::u8path(o.assets) / "zk.txt"))
+    return fail("asset folder has no zk.txt: " + o.assets);
+  if (!o.accounts.empty() && !std::filesystem::is_regular_file(std::filesystem::u8path(o.accounts)))
+    return fail("account file not found: " + o.accounts);
+  if (item && !button_name) return fail("--item needs --button");
+  if (button_name) {
+    const Feature* feature = feature_named(*button_name, error);
+    if (!feature) return fail(error);
+    auto chosen = item_for(*feature, item, error);
+    if (!chosen) return fail(error);
+    o.button = Press{0, feature, *chosen};
+  }
+  std::stable_sort(o.presses.begin(), o.presses.end(),
+                   [](const Press& a, const Press& b) { return a.at_ms < b.at_ms; });
+  return ParsedOptions{std::move(o), ""};
+}
+
+}  // namespace orvo::run

@@ -1,0 +1,47 @@
+#pragma once
+// orvo-run's command line, read and checked against the feature table and
+// the control window's layout before anything runs.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scripts/feature_table.h"
+
+namespace orvo::run {
+
+// A feature button pressed at a simulated time, with its list's item.
+struct Press {
+  std::int64_t at_ms = 0;
+  const Feature* feature = nullptr;
+  std::string item;  // "" for a button without a list
+};
+
+struct RunOptions {
+  std::string scenario;
+  int rows = 1;
+  std::optional<Press> button;  // pressed at the start (after --login)
+  std::vector<std::string> checks;
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::string accounts;  // account file; "" to generate "account<i>=secret<i>"
+  bool login = false;
+  std::int64_t for_ms = 3'600'000;
+  std::optional<std::int64_t> stop_at_ms;
+  std::vector<Press> presses;
+  std::string assets;
+};
+
+// The options, or the one-line reason they are wrong.
+struct ParsedOptions {
+  std::optional<RunOptions> options;
+  std::string error;
+};
+
+// args without the program name. default_assets is used without --assets.
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets);
+
+// The usage text.
+const char* run_usage();
+
+}  // namespace orvo::run
