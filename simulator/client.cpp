@@ -1,6 +1,7 @@
 #include "simulator/client.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/text.h"
 #include "simulator/background.h"
@@ -13,6 +14,10 @@ namespace {
 // whose rules call each other without end is cut off and reported.
 constexpr int kMaxActionDepth = 16;
 constexpr int kMaxTimedPerAdvance = 64;
+// A repeating rule catches up at most this many of its periods at once; the
+// older ones of a long jump of the clock are dropped, so an hour's wait does
+// not run a million actions.
+constexpr int kMaxCatchUp = 100;
 
 constexpr std::uint32_t kFieldFill = 0x9C9C9C;
 constexpr std::uint32_t kFieldBorder = 0x6A6A6A;
@@ -50,6 +55,21 @@ std::size_t character_count(const std::string& text) {
   return n;
 }
 
+// A whole number for the numeric comparisons and counters: "" is 0, other
+// text that is not a whole number (up to 18 digits) is none.
+bool whole_number(const std::string& text, std::int64_t& out) {
+  out = 0;
+  if (text.empty()) return true;
+  const std::size_t start = text[0] == '-' ? 1 : 0;
+  if (text.size() == start || text.size() - start > 18) return false;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  if (start) out = -out;
+  return true;
+}
+
 const char* click_name(ClickKind kind) {
   switch (kind) {
     case ClickKind::left: return "left";
@@ -81,18 +101,46 @@ std::vector<std::string> missing_assets(const Scenario& scenario, const Assets& 
   return missing;
 }
 
+std::string key_character(int vk) {
+  if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
+  if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 'A' + 'a'));
+  if (vk >= 0x60 && vk <= 0x69) return std::string(1, static_cast<char>('0' + vk - 0x60));  // keypad digits
+  switch (vk) {
+    case 0x20: return " ";
+    case 0x6A: return "*";  // keypad
+    case 0x6B: return "+";
+    case 0x6D: return "-";
+    case 0x6E: return ".";
+    case 0x6F: return "/";
+    case 0xBA: return ";";  // the OEM keys of the US layout
+    case 0xBB: return "=";
+    case 0xBC: return ",";
+    case 0xBD: return "-";
+    case 0xBE: return ".";
+    case 0xBF: return "/";
+    case 0xC0: return "`";
+    case 0xDB: return "[";
+    case 0xDC: return "\\";
+    case 0xDD: return "]";
+    case 0xDE: return "'";
+    default: return "";
+  }
+}
+
 std::string format_event(const Event& event) {
   return std::to_string(event.time_ms) + '\t' + event.kind + '\t' + event.detail;
 }
 
 Client::Client(std::shared_ptr<const Scenario> scenario, std::shared_ptr<const Assets> assets,
-               std::shared_ptr<const Accounts> accounts, Clock now_ms)
+               std::shared_ptr<const Accounts> accounts, Clock now_ms, int row)
     : scenario_(std::move(scenario)),
       assets_(std::move(assets)),
       accounts_(std::move(accounts)),
-      now_ms_(std::move(now_ms)) {
+      now_ms_(std::move(now_ms)),
+      row_(std::max(0, row)) {
   std::lock_guard lock(mutex_);
   const std::int64_t t = now();
+  last_advance_ = t;
   for (const auto* blocks : {&scenario_->states, &scenario_->panels})
     for (const auto& b : *blocks)
       for (const auto& e : b.elements)
@@ -139,14 +187,36 @@ std::uint64_t Client::version() const {
   return version_;
 }
 
+int Client::row() const {
+  std::lock_guard lock(mutex_);
+  return row_;
+}
+
+void Client::set_row(int row) {
+  std::lock_guard lock(mutex_);
+  row_ = std::max(0, row);
+  ++version_;
+}
+
+bool Client::held(int vk) const {
+  std::lock_guard lock(mutex_);
+  return held_.count(vk) > 0;
+}
+
+void Client::restart_timed_rules(const Block& block) {
+  for (const auto& r : block.rules) {
+    fired_after_.erase(&r);
+    every_due_.erase(&r);
+  }
+}
+
 void Client::enter_state(const std::string& name) {
   if (!state_.empty()) record("state", state_ + " -> " + name);
   state_ = name;
   entered_at_ = now();
   focus_.clear();
   ++version_;
-  const Block* block = scenario_->state(name);
-  for (const auto& r : block->rules) fired_after_.erase(&r);
+  restart_timed_rules(*scenario_->state(name));
 }
 
 std::string Client::lookup(const std::string& name) const {
@@ -160,6 +230,7 @@ std::string Client::lookup(const std::string& name) const {
   }
   if (name == "focus") return focus_;
   if (name == "state") return state_;
+  if (name == "row") return row_ > 0 ? std::to_string(row_) : "";
   if (const auto f = fields_.find(name); f != fields_.end()) return f->second;
   if (const auto v = variables_.find(name); v != variables_.end()) return v->second;
   return "";
@@ -181,6 +252,25 @@ bool Client::holds(const std::vector<Condition>& conditions) const {
       case Condition::Kind::differs:
         if (v == c.value) return false;
         break;
+      case Condition::Kind::held:
+        if (!held_.count(c.key)) return false;
+        break;
+      case Condition::Kind::not_held:
+        if (held_.count(c.key)) return false;
+        break;
+      case Condition::Kind::greater:
+      case Condition::Kind::greater_equal:
+      case Condition::Kind::less:
+      case Condition::Kind::less_equal: {
+        std::int64_t n = 0;
+        if (!whole_number(v, n)) return false;
+        const bool ok = c.kind == Condition::Kind::greater         ? n > c.number
+                        : c.kind == Condition::Kind::greater_equal ? n >= c.number
+                        : c.kind == Condition::Kind::less          ? n < c.number
+                                                                   : n <= c.number;
+        if (!ok) return false;
+        break;
+      }
     }
   }
   return true;
@@ -283,7 +373,7 @@ void Client::run_actions(const std::vector<Action>& actions, int depth) {
         if (!was_shown) {
           shown_at_[a.name] = now();
           const Block* panel = scenario_->panel(a.name);
-          for (const auto& r : panel->rules) fired_after_.erase(&r);
+          restart_timed_rules(*panel);
           ++version_;
           fire_enter(*panel, depth + 1);
         }
@@ -298,6 +388,17 @@ void Client::run_actions(const std::vector<Action>& actions, int depth) {
         variables_[a.name] = expand(a.value);
         ++version_;
         break;
+      case Action::Kind::add: {
+        std::int64_t n = 0;
+        const std::string current = lookup(a.name);
+        if (!whole_number(current, n)) {
+          record("error", "add " + a.name + ": '" + current + "' is not a whole number");
+          break;
+        }
+        variables_[a.name] = std::to_string(n + a.number);
+        ++version_;
+        break;
+      }
       case Action::Kind::focus:
         focus_ = a.name;
         ++version_;
@@ -336,23 +437,56 @@ void Client::fire_enter(const Block& block, int depth) {
 
 void Client::advance_locked() {
   const std::int64_t t = now();
-  for (int round = 0; round < kMaxTimedPerAdvance; ++round) {
+  // Due rules run in the order they fell due, each at its own time (the
+  // time its record and any state it enters carry), never before the last
+  // advance: a rule whose conditions came to hold since then runs now.
+  int after_rules_run = 0;
+  std::map<const Rule*, int> periods_run;
+  for (;;) {
     const Rule* due = nullptr;
+    std::int64_t due_at = 0;
     for (const Block* block : active_blocks()) {
       const std::int64_t since = block->is_panel ? shown_at_[block->name] : entered_at_;
-      for (const auto& r : block->rules)
-        if (r.event == Rule::Event::after && !fired_after_.count(&r) && t >= since + r.after_ms &&
-            holds(r.conditions)) {
-          due = &r;
-          break;
+      for (const auto& r : block->rules) {
+        std::int64_t at = 0;
+        if (r.event == Rule::Event::after) {
+          if (fired_after_.count(&r) || !holds(r.conditions)) continue;
+          at = since + r.after_ms;
+        } else if (r.event == Rule::Event::every) {
+          const auto next = every_due_.find(&r);
+          at = next == every_due_.end() ? since + r.period_ms : next->second;
+          if (at <= t && periods_run[&r] >= kMaxCatchUp) {
+            // Caught up enough: skip to the first period after now.
+            every_due_[&r] = at + ((t - at) / r.period_ms + 1) * r.period_ms;
+            continue;
+          }
+        } else {
+          continue;
         }
-      if (due) break;
+        if (at <= t && (!due || at < due_at)) {
+          due = &r;
+          due_at = at;
+        }
+      }
     }
-    if (!due) return;
-    fired_after_.insert(due);
-    run_actions(due->actions, 0);
+    if (!due) break;
+    firing_at_ = std::min(std::max(due_at, last_advance_), t);
+    if (due->event == Rule::Event::every) {
+      ++periods_run[due];
+      every_due_[due] = due_at + due->period_ms;
+      if (holds(due->conditions)) run_actions(due->actions, 0);
+    } else if (++after_rules_run > kMaxTimedPerAdvance) {
+      firing_at_.reset();
+      record("error", "timed rules keep firing; stopped in state " + state_);
+      break;
+    } else {
+      fired_after_.insert(due);
+      run_actions(due->actions, 0);
+    }
+    firing_at_.reset();
   }
-  record("error", "timed rules keep firing; stopped in state " + state_);
+  firing_at_.reset();
+  last_advance_ = t;
 }
 
 void Client::advance() {
@@ -365,6 +499,7 @@ void Client::move_to(int x, int y) {
   advance_locked();
   pointer_x_ = x;
   pointer_y_ = y;
+  if (scenario_->record_moves) record("move", std::to_string(x) + ',' + std::to_string(y));
 }
 
 void Client::click(ClickKind kind) {
@@ -413,28 +548,56 @@ void Client::click(ClickKind kind) {
 void Client::wheel(int notches) {
   std::lock_guard lock(mutex_);
   advance_locked();
-  for (const Block* block : active_blocks())
-    for (const auto& e : block->elements)
-      if (e.kind == Element::Kind::list && visible(e) && contains(e.rect, pointer_x_, pointer_y_)) {
-        const int most = std::max(0, static_cast<int>(e.items.size()) - e.visible_rows);
-        int& offset = list_offsets_[e.name];
-        offset = std::clamp(offset - notches, 0, most);
-        ++version_;
-        return;
-      }
-  record("ignored", "wheel " + std::to_string(notches));
+  // One notch at a time, as a window gets them from a real wheel.
+  const int step = notches < 0 ? -1 : 1;
+  const int count = notches < -120 || notches > 120 ? 120 : std::abs(notches);
+  for (int n = 0; n < count; ++n) {
+    record("wheel", std::to_string(step));
+    bool scrolled = false;
+    for (const Block* block : active_blocks()) {
+      for (const auto& e : block->elements)
+        if (e.kind == Element::Kind::list && visible(e) && contains(e.rect, pointer_x_, pointer_y_)) {
+          const int most = std::max(0, static_cast<int>(e.items.size()) - e.visible_rows);
+          int& offset = list_offsets_[e.name];
+          offset = std::clamp(offset - step, 0, most);
+          ++version_;
+          scrolled = true;
+          break;
+        }
+      if (scrolled) break;
+    }
+    if (!scrolled) record("ignored", "wheel " + std::to_string(step));
+  }
 }
 
-void Client::key_down(int vk) {
+const Element* Client::focused_field() const {
+  if (focus_.empty()) return nullptr;
+  for (const Block* block : active_blocks())
+    for (const auto& e : block->elements)
+      if (e.kind == Element::Kind::field && e.name == focus_ && visible(e)) return &e;
+  return nullptr;
+}
+
+void Client::key_down(int vk) { key_down(vk, key_character(vk)); }
+
+void Client::key_down(int vk, const std::string& typed) {
   std::lock_guard lock(mutex_);
   advance_locked();
-  if (!focus_.empty() && (vk == 8 || vk == 46)) {
+  record("keydown", std::to_string(vk));
+  if (held_.insert(vk).second) ++version_;
+  if (const Element* field = focused_field()) {
     // The caret stays at the end of the text: Delete has nothing after it.
-    if (vk == 8 && !fields_[focus_].empty()) {
-      erase_last_character(fields_[focus_]);
-      ++version_;
+    if (vk == 8 || vk == 46) {
+      if (vk == 8 && !fields_[focus_].empty()) {
+        erase_last_character(fields_[focus_]);
+        ++version_;
+      }
+      return;
     }
-    return;
+    if (!typed.empty()) {
+      type_into(*field, typed);
+      return;
+    }
   }
   const bool fired = fire_first([&](const Block&, const Rule& r) {
     return r.event == Rule::Event::key && r.key == vk && holds(r.conditions);
@@ -442,34 +605,32 @@ void Client::key_down(int vk) {
   if (!fired) record("ignored", "key " + std::to_string(vk));
 }
 
-void Client::key_up(int) {
+void Client::key_up(int vk) {
   std::lock_guard lock(mutex_);
   advance_locked();
+  record("keyup", std::to_string(vk));
+  if (held_.erase(vk)) ++version_;
 }
 
 void Client::type(const std::string& text) {
   std::lock_guard lock(mutex_);
   advance_locked();
-  const Element* field = nullptr;
-  if (!focus_.empty())
-    for (const Block* block : active_blocks())
-      for (const auto& e : block->elements)
-        if (!field && e.kind == Element::Kind::field && e.name == focus_ && visible(e)) field = &e;
-  if (!field) {
-    record("lost", text);
-    return;
-  }
-  std::string& content = fields_[focus_];
+  if (const Element* field = focused_field()) type_into(*field, text);
+  else record("lost", text);
+}
+
+void Client::type_into(const Element& field, const std::string& text) {
+  std::string& content = fields_[field.name];
   for (std::size_t i = 0; i < text.size();) {
     std::size_t n = 1;
     while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    if (field->max_length == 0 || character_count(content) < static_cast<std::size_t>(field->max_length))
+    if (field.max_length == 0 || character_count(content) < static_cast<std::size_t>(field.max_length))
       content += text.substr(i, n);
     i += n;
   }
   ++version_;
-  record("type", focus_ + ' ' + text);
-  const std::string typed_into = focus_;
+  record("type", field.name + ' ' + text);
+  const std::string typed_into = field.name;
   fire_first([&](const Block&, const Rule& r) {
     return r.event == Rule::Event::type && r.field == typed_into && holds(r.conditions);
   });

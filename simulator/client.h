@@ -49,24 +49,47 @@ std::string format_event(const Event& event);  // "time<TAB>kind<TAB>detail"
 // Templates and words a scenario shows that the assets lack, one line each.
 std::vector<std::string> missing_assets(const Scenario& scenario, const Assets& assets);
 
+// The character a key types into a focused field (UTF-8), "" for a key that
+// types nothing: what Windows' US layout gives a key pressed on its own
+// (no Shift, no Caps Lock), as TranslateMessage does for the key messages
+// a game window is posted: letters lower case, digits (also the keypad's),
+// space, and the punctuation keys - = [ ] \ ; ' , . / ` and the keypad's
+// * + - . /.
+std::string key_character(int vk);
+
 class Client {
  public:
   using Clock = std::function<std::int64_t()>;
 
   // accounts may be null: then any non-empty account logs in ("ok").
+  // row: the roster row the client belongs to (1, 2, ...), read by the
+  // scenario as "row"; 0 for none ("row" is then unset).
   Client(std::shared_ptr<const Scenario> scenario, std::shared_ptr<const Assets> assets,
-         std::shared_ptr<const Accounts> accounts, Clock now_ms);
+         std::shared_ptr<const Accounts> accounts, Clock now_ms, int row = 0);
 
   int width() const { return scenario_->width; }
   int height() const { return scenario_->height; }
   const Scenario& scenario() const { return *scenario_; }
+  int row() const;
+  void set_row(int row);
 
-  // Input, in canvas coordinates.
+  // Input, in canvas coordinates. Every key down and up and every wheel
+  // notch is recorded ("keydown 17", "keyup 17", "wheel -1"), pointer moves
+  // only where the scenario asks for them ("record moves").
   void move_to(int x, int y);
   void click(ClickKind kind);  // at the pointer
-  void wheel(int notches);     // negative: down, towards the user
+  void wheel(int notches);     // negative: down, towards the user; one record per notch
+  // A key pressed. While a shown field has the focus, a key that types a
+  // character (key_character) types it into the field, as the game's edit
+  // boxes take typing keys, and no key rule sees it; Backspace deletes the
+  // field's last character. Otherwise the first matching key rule runs.
   void key_down(int vk);
+  // The same with the character the host's own keyboard layout gave for the
+  // key ("" for none), for a host that translates keys itself.
+  void key_down(int vk, const std::string& typed);
   void key_up(int vk);
+  // True from a key's key_down to its key_up.
+  bool held(int vk) const;
   void type(const std::string& utf8_text);
   // Text sent to a window that is not this client's.
   void type_lost(const std::string& utf8_text, const std::string& why);
@@ -94,9 +117,15 @@ class Client {
  private:
   struct Hit;
 
-  std::int64_t now() const { return now_ms_(); }
+  // The time events and state changes carry: the clock's, or while due
+  // timed rules catch up, the time each was due.
+  std::int64_t now() const { return firing_at_ ? *firing_at_ : now_ms_(); }
   void record(const std::string& kind, const std::string& detail);
   void advance_locked();
+  void restart_timed_rules(const Block& block);
+  // The field with the focus, if it is shown.
+  const Element* focused_field() const;
+  void type_into(const Element& field, const std::string& text);
   void enter_state(const std::string& name);
   void run_actions(const std::vector<Action>& actions, int depth);
   void fire_enter(const Block& block, int depth);
@@ -120,6 +149,11 @@ class Client {
   std::string state_;
   std::int64_t entered_at_ = 0;
   std::set<const Rule*> fired_after_;                // timed rules done in this visit
+  std::map<const Rule*, std::int64_t> every_due_;    // repeating rules: when each is due next
+  std::int64_t last_advance_ = 0;                    // the clock's time at the last advance
+  std::optional<std::int64_t> firing_at_;            // see now()
+  std::set<int> held_;                               // keys down
+  int row_ = 0;
   std::map<std::string, std::string> variables_;     // also list selections
   std::map<std::string, std::int64_t> shown_at_;     // panel -> when it was shown
   std::map<std::string, std::string> fields_;

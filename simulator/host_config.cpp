@@ -45,6 +45,12 @@ void set(HostConfig& c, const std::string& key, const std::string& value, const 
       errors.push_back(where + ": slot must be a number from 0");
       c.slot = -1;
     }
+  } else if (key == "row") {
+    c.row = to_int(value);
+    if (value.empty() || std::to_string(c.row) != value || c.row < 1) {
+      errors.push_back(where + ": row must be a number from 1");
+      c.row = 0;
+    }
   } else {
     errors.push_back(where + ": unknown setting '" + key + "'");
   }
@@ -98,6 +104,8 @@ void apply_host_options(HostConfig& config, const std::vector<std::string>& args
     set(config, a.substr(2), args[++i], base, errors, "option " + a);
   }
 }
+
+int host_row(const HostConfig& config, int slot) { return config.row > 0 ? config.row : slot + 1; }
 
 std::string record_path(const std::string& pattern, int slot, unsigned long pid) {
   std::string out = pattern;

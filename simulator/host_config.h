@@ -15,6 +15,7 @@
 //   record    = file for the event record; "%slot%" and "%pid%" are
 //               replaced, so that instances write their own files (default: none)
 //   slot      = the taskbar slot and window place to take (default: the first free)
+//   row       = the roster row the scenario reads as "row" (default: slot + 1)
 // Relative paths are taken from the folder of the file (or, for options, the
 // current folder); scenario names from the scenarios folder.
 #include <string>
@@ -34,6 +35,7 @@ struct HostConfig {
   std::string accounts;
   std::string record;
   int slot = -1;
+  int row = 0;  // 0: the slot's (slot + 1)
 };
 
 // Defaults for a program in program_folder.
@@ -50,6 +52,9 @@ void apply_host_options(HostConfig& config, const std::vector<std::string>& args
 // Turns scenario names into paths in the scenarios folder ("none": empty);
 // call once, after the ini and the options.
 void resolve_scenarios(HostConfig& config);
+
+// The row an instance in slot plays: the one set, or slot + 1.
+int host_row(const HostConfig& config, int slot);
 
 // The record path for an instance.
 std::string record_path(const std::string& pattern, int slot, unsigned long pid);

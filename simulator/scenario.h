@@ -21,19 +21,25 @@
 namespace orvo::sim {
 
 // A test on the client's values: variables, field texts, list selections,
-// and the derived values "login" (ok / new / bad), "focus" and "state".
+// and the derived values "login" (ok / new / bad), "focus", "state" and
+// "row"; or on the keys held down. equals and differs compare text; the
+// other comparisons compare whole numbers (an unset value counts as 0, any
+// other text that is not a whole number fails the test).
 struct Condition {
-  enum class Kind { is_set, is_unset, equals, differs };
+  enum class Kind { is_set, is_unset, equals, differs, greater, greater_equal, less, less_equal, held, not_held };
   Kind kind = Kind::is_set;
   std::string name;
   std::string value;
+  std::int64_t number = 0;  // the numeric comparisons
+  int key = 0;              // held, not_held: virtual-key code
 };
 
 struct Action {
-  enum class Kind { go, show, hide, toggle, set, unset, focus, unfocus, clear, record, launch, activate };
+  enum class Kind { go, show, hide, toggle, set, unset, add, focus, unfocus, clear, record, launch, activate };
   Kind kind = Kind::go;
   std::string name;   // state, panel, variable or field
   std::string value;  // set: the value; record: the text, with ${name} expanded
+  std::int64_t number = 0;  // add: the amount (may be negative)
 };
 
 enum class ClickKind { left, right, double_left };
@@ -47,13 +53,14 @@ struct Target {
 };
 
 struct Rule {
-  enum class Event { click, key, type, after, enter };
+  enum class Event { click, key, type, after, every, enter };
   Event event = Event::click;
   ClickKind click = ClickKind::left;
   Target target;
   int key = 0;             // Event::key: virtual-key code
   std::string field;       // Event::type
-  std::int64_t after_ms = 0;
+  std::int64_t after_ms = 0;   // Event::after
+  std::int64_t period_ms = 0;  // Event::every
   std::vector<Condition> conditions;  // all must hold
   std::vector<Action> actions;
   int line = 0;
@@ -103,6 +110,7 @@ struct Scenario {
   std::string start;
   NoiseMode noise = NoiseMode::per_frame;
   int noise_period_ms = 500;  // how often a window repaints its noise
+  bool record_moves = false;  // pointer moves go into the record
   std::vector<std::pair<std::string, std::string>> variables;  // initial values
   std::vector<Block> states;
   std::vector<Block> panels;

@@ -1,6 +1,7 @@
 // The scenario text format: one statement per line, '#' starts a comment.
 // See docs/simulator.md for the reference and an example.
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "core/files.h"
@@ -62,6 +63,25 @@ bool parse_int(const std::string& s, int& out) {
   return true;
 }
 
+// A whole number for counters and comparisons: an optional '-' and up to 15
+// digits, so that sums of them never overflow.
+bool parse_number(const std::string& s, std::int64_t& out) {
+  const std::size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == start || s.size() - start > 15) return false;
+  std::int64_t v = 0;
+  for (std::size_t k = start; k < s.size(); ++k) {
+    if (s[k] < '0' || s[k] > '9') return false;
+    v = v * 10 + (s[k] - '0');
+  }
+  out = start ? -v : v;
+  return true;
+}
+
+// Values the client keeps itself: read by conditions and texts, never set.
+bool is_reserved(const std::string& name) {
+  return name == "login" || name == "focus" || name == "state" || name == "row";
+}
+
 bool parse_colour(const std::string& s, std::uint32_t& out) {
   if (s.size() != 6) return false;
   std::uint32_t v = 0;
@@ -78,10 +98,17 @@ bool parse_colour(const std::string& s, std::uint32_t& out) {
 }
 
 bool parse_key(const std::string& s, int& out) {
-  static const std::map<std::string, int> names{{"enter", 13}, {"esc", 27},   {"tab", 9},
-                                                {"space", 32}, {"backspace", 8}, {"delete", 46}};
+  static const std::map<std::string, int> names{
+      {"enter", 13}, {"esc", 27},    {"tab", 9},   {"space", 32}, {"backspace", 8}, {"delete", 46},
+      {"shift", 16}, {"ctrl", 17},   {"alt", 18}};
   if (const auto it = names.find(s); it != names.end()) {
     out = it->second;
+    return true;
+  }
+  // F1..F12: 112..123.
+  int f = 0;
+  if (s.size() >= 2 && s.size() <= 3 && s[0] == 'f' && parse_int(s.substr(1), f) && f >= 1 && f <= 12) {
+    out = 111 + f;
     return true;
   }
   if (s.size() == 1 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= '0' && s[0] <= '9'))) {
@@ -167,8 +194,12 @@ class Parser {
       } else {
         error("expected: noise still | noise frame [MS of at least 50]");
       }
+    } else if (k == "record") {
+      if (t.size() != 2 || t[1] != "moves") return error("expected: record moves");
+      if (once("record moves")) scenario_.record_moves = true;
     } else if (k == "var") {
       if (t.size() < 2) return error("expected: var NAME [VALUE]");
+      if (is_reserved(t[1])) return error("'" + t[1] + "' is the client's own value; it cannot be set");
       scenario_.variables.emplace_back(
           t[1], t.size() > 2 ? std::string(trim(line.substr(line.find(t[1], 3) + t[1].size()))) : "1");
     } else if (k == "include") {
@@ -242,29 +273,54 @@ class Parser {
     if (at == std::string_view::npos) return true;
     head = trim(text.substr(0, at));
     for (const std::string& part : split(text.substr(at + 2), ",")) {
-      std::string_view c = trim(part);
       Condition cond;
-      std::size_t op = c.find("!=");
-      if (op != std::string_view::npos) {
-        cond.kind = Condition::Kind::differs;
-        cond.name = std::string(trim(c.substr(0, op)));
-        cond.value = std::string(trim(c.substr(op + 2)));
-      } else if ((op = c.find('=')) != std::string_view::npos) {
-        cond.kind = Condition::Kind::equals;
-        cond.name = std::string(trim(c.substr(0, op)));
-        cond.value = std::string(trim(c.substr(op + 1)));
-      } else if (!c.empty() && c.front() == '!') {
-        cond.kind = Condition::Kind::is_unset;
-        cond.name = std::string(trim(c.substr(1)));
-      } else {
-        cond.name = std::string(c);
-      }
-      if (cond.name.empty() || cond.name.find(' ') != std::string::npos) {
-        error("bad condition '" + std::string(c) + "'");
-        return false;
-      }
+      if (!condition_of(trim(part), cond)) return false;
       out.push_back(std::move(cond));
     }
+    return true;
+  }
+
+  // One condition: NAME, !NAME, held CODE, !held CODE, or NAME OP VALUE
+  // with OP one of = != > >= < <= (the first operator character after the
+  // name starts the operator, so a value may contain any of them).
+  bool condition_of(std::string_view c, Condition& cond) {
+    const auto bad = [&](const std::string& why) {
+      error("bad condition '" + std::string(c) + "'" + why);
+      return false;
+    };
+    const bool negated = !c.empty() && c.front() == '!';
+    const std::string_view body = negated ? trim(c.substr(1)) : c;
+    if (body.substr(0, 5) == "held " || body.substr(0, 5) == "held\t") {
+      cond.kind = negated ? Condition::Kind::not_held : Condition::Kind::held;
+      cond.name = "held";
+      if (!parse_key(std::string(trim(body.substr(5))), cond.key)) return bad(": expected held CODE");
+      return true;
+    }
+    const std::size_t op = c.find_first_of("=!<>", negated ? 1 : 0);
+    if (negated || op == std::string_view::npos) {
+      cond.kind = negated ? Condition::Kind::is_unset : Condition::Kind::is_set;
+      cond.name = std::string(body);
+      if (negated && op != std::string_view::npos) return bad("");
+    } else {
+      static const std::pair<const char*, Condition::Kind> operators[] = {
+          {"!=", Condition::Kind::differs}, {">=", Condition::Kind::greater_equal},
+          {"<=", Condition::Kind::less_equal}, {"=", Condition::Kind::equals},
+          {">", Condition::Kind::greater},  {"<", Condition::Kind::less}};
+      std::size_t length = 0;
+      for (const auto& [text, kind] : operators)
+        if (c.substr(op, std::strlen(text)) == text) {
+          cond.kind = kind;
+          length = std::strlen(text);
+          break;
+        }
+      if (length == 0) return bad("");
+      cond.name = std::string(trim(c.substr(0, op)));
+      cond.value = std::string(trim(c.substr(op + length)));
+      const bool numeric = cond.kind != Condition::Kind::equals && cond.kind != Condition::Kind::differs;
+      if (numeric && !parse_number(cond.value, cond.number))
+        return bad(": a comparison needs a whole number");
+    }
+    if (cond.name.empty() || cond.name.find_first_of(" \t") != std::string::npos) return bad("");
     return true;
   }
 
@@ -373,6 +429,11 @@ class Parser {
       r.event = Rule::Event::after;
       if (t.size() != 2 || !parse_int(t[1], ms) || ms < 0) return error("expected: on after MILLISECONDS");
       r.after_ms = ms;
+    } else if (t[0] == "every") {
+      int ms = 0;
+      r.event = Rule::Event::every;
+      if (t.size() != 2 || !parse_int(t[1], ms) || ms < 1) return error("expected: on every MILLISECONDS (at least 1)");
+      r.period_ms = ms;
     } else if (t[0] == "enter" && t.size() == 1) {
       r.event = Rule::Event::enter;
     } else {
@@ -398,6 +459,10 @@ class Parser {
         action.kind = Action::Kind::set;
         action.name = at[1];
         action.value = at.size() > 2 ? std::string(trim(a.substr(a.find(at[1], 3) + at[1].size()))) : "1";
+      } else if (k == "add") {
+        if (at.size() != 3 || !parse_number(at[2], action.number)) return error("expected: add NAME WHOLE_NUMBER");
+        action.kind = Action::Kind::add;
+        action.name = at[1];
       } else if (k == "record") {
         if (at.size() < 2) return error("expected: record KIND [TEXT]");
         action.kind = Action::Kind::record;
@@ -455,7 +520,9 @@ class Parser {
             break;
           case Action::Kind::set:
           case Action::Kind::unset:
+          case Action::Kind::add:
             if (fields_.count(a.name)) error("'" + a.name + "' is a field; use clear or type into it");
+            else if (is_reserved(a.name)) error("'" + a.name + "' is the client's own value; it cannot be changed");
             break;
           default:
             break;
@@ -484,12 +551,17 @@ class Parser {
       error("start state '" + scenario_.start + "' is not defined");
     }
     for (const auto& name : fields_)
-      if (name == "login" || name == "focus" || name == "state") {
+      if (is_reserved(name)) {
         line_ = 0;
         error("'" + name + "' is a reserved name");
       } else if (lists_.count(name)) {
         line_ = 0;
         error("'" + name + "' is both a field and a list");
+      }
+    for (const auto& name : lists_)
+      if (is_reserved(name)) {
+        line_ = 0;
+        error("'" + name + "' is a reserved name");
       }
     for (const auto& b : scenario_.states) check_block(b);
     for (const auto& b : scenario_.panels) check_block(b);

@@ -1,9 +1,13 @@
 #include "simulator/inprocess/simulated_engine.h"
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "core/text.h"
+#include "runtime/clock.h"
+#include "runtime/timing.h"
 
 namespace orvo::sim {
 
@@ -12,22 +16,34 @@ namespace {
 // Looks like a window handle, and no two clients of a process share one.
 std::atomic<WindowHandle> next_window{0x10010};
 
+// Enough for every distinct search a script makes on one screen.
+constexpr std::size_t kMaxCachedSearches = 4096;
+
 class ClientFrames final : public engine::FrameSource {
  public:
-  explicit ClientFrames(std::shared_ptr<Client> client) : client_(std::move(client)) {}
+  ClientFrames(std::shared_ptr<Client> client, std::shared_ptr<std::atomic<std::uint64_t>> captures)
+      : client_(std::move(client)), captures_(std::move(captures)) {}
   bool size(int& width, int& height) override {
     width = client_->width();
     height = client_->height();
     return true;
   }
   bool capture(const engine::Rect& rect, engine::Image& out) override {
+    captures_->fetch_add(1);
     client_->render(rect, out);
     return true;
   }
 
  private:
   std::shared_ptr<Client> client_;
+  std::shared_ptr<std::atomic<std::uint64_t>> captures_;
 };
+
+std::string number_text(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
 
 class ClientInput final : public engine::InputSink {
  public:
@@ -77,18 +93,78 @@ class ClientInput final : public engine::InputSink {
 
 }  // namespace
 
-SimulatedEngine::SimulatedEngine(std::shared_ptr<Client> client, const std::string& assets_folder)
-    : client_(std::move(client)), window_(next_window.fetch_add(0x10)) {
-  engine_.bind(std::make_shared<ClientFrames>(client_), std::make_shared<ClientInput>(client_, window_));
+SimulatedEngine::SimulatedEngine(std::shared_ptr<Client> client, const std::string& assets_folder, EngineCosts costs)
+    : client_(std::move(client)),
+      window_(next_window.fetch_add(0x10)),
+      search_cost_(costs.search_ms),
+      input_cost_(costs.input_ms),
+      captures_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
+  engine_.bind(std::make_shared<ClientFrames>(client_, captures_), std::make_shared<ClientInput>(client_, window_));
   engine_.SetPath(assets_folder);
   engine_.SetDict(0, "zk.txt");
 }
 
 SimulatedEngine::~SimulatedEngine() = default;
 
+void SimulatedEngine::set_costs(EngineCosts costs) {
+  search_cost_ = costs.search_ms;
+  input_cost_ = costs.input_ms;
+}
+
+void SimulatedEngine::spend(std::int64_t ms) {
+  // The real clock moves by itself; waiting there would only slow the
+  // caller down. On a simulated clock this hands the turn to the other
+  // workers (a stop requested meanwhile throws WorkerStopped, as any wait).
+  if (ms <= 0 || &current_clock() == &real_clock()) return;
+  precise_sleep(ms);
+}
+
+int SimulatedEngine::input(int result) {
+  spend(input_cost_.load());
+  return result;
+}
+
+template <typename Search>
+std::string SimulatedEngine::cached_search(const std::string& key, Search search) {
+  // Timed rules that are due change the screen before it is looked at.
+  client_->advance();
+  const std::uint64_t version = client_->version();
+  std::optional<std::string> result;
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (cache_version_ == version)
+      if (const auto it = cache_.find(key); it != cache_.end()) result = it->second;
+  }
+  if (!result) {
+    result = search();
+    // Kept only when the screen did not change while it was searched (a
+    // keeper sharing the client may act meanwhile).
+    if (client_->version() == version) {
+      std::lock_guard lock(cache_mutex_);
+      if (cache_version_ != version || cache_.size() >= kMaxCachedSearches) cache_.clear();
+      cache_version_ = version;
+      cache_[key] = *result;
+    }
+  }
+  spend(search_cost_.load());
+  return *result;
+}
+
 std::string SimulatedEngine::ver() { return engine_.Ver(); }
-int SimulatedEngine::set_path(const std::string& folder) { return engine_.SetPath(folder); }
-int SimulatedEngine::set_dict(int index, const std::string& file) { return engine_.SetDict(index, file); }
+
+int SimulatedEngine::set_path(const std::string& folder) {
+  const int result = engine_.SetPath(folder);
+  std::lock_guard lock(cache_mutex_);
+  cache_.clear();
+  return result;
+}
+
+int SimulatedEngine::set_dict(int index, const std::string& file) {
+  const int result = engine_.SetDict(index, file);
+  std::lock_guard lock(cache_mutex_);
+  cache_.clear();
+  return result;
+}
 
 int SimulatedEngine::bind_window_ex(WindowHandle hwnd, const std::string&, const std::string&, const std::string&,
                                     const std::string&, int) {
@@ -99,26 +175,36 @@ int SimulatedEngine::bind_window_ex(WindowHandle hwnd, const std::string&, const
 
 std::string SimulatedEngine::find_pic_e(int left, int top, int right, int bottom, const std::string& names,
                                         const std::string& delta_color, double similarity, int direction) {
-  return engine_.FindPicE(left, top, right, bottom, names, delta_color, similarity, direction);
+  const std::string key = "pic\x1f" + std::to_string(left) + ',' + std::to_string(top) + ',' + std::to_string(right) +
+                          ',' + std::to_string(bottom) + '\x1f' + names + '\x1f' + delta_color + '\x1f' +
+                          number_text(similarity) + '\x1f' + std::to_string(direction);
+  return cached_search(key, [&] {
+    return engine_.FindPicE(left, top, right, bottom, names, delta_color, similarity, direction);
+  });
 }
 
 std::string SimulatedEngine::find_str_e(int left, int top, int right, int bottom, const std::string& words,
                                         const std::string& colors, double similarity) {
-  return engine_.FindStrE(left, top, right, bottom, words, colors, similarity);
+  const std::string key = "str\x1f" + std::to_string(left) + ',' + std::to_string(top) + ',' + std::to_string(right) +
+                          ',' + std::to_string(bottom) + '\x1f' + words + '\x1f' + colors + '\x1f' +
+                          number_text(similarity);
+  return cached_search(key, [&] { return engine_.FindStrE(left, top, right, bottom, words, colors, similarity); });
 }
 
-int SimulatedEngine::move_to(int x, int y) { return engine_.MoveTo(x, y); }
-int SimulatedEngine::left_click() { return engine_.LeftClick(); }
-int SimulatedEngine::right_click() { return engine_.RightClick(); }
-int SimulatedEngine::left_double_click() { return engine_.LeftDoubleClick(); }
-int SimulatedEngine::wheel_down() { return engine_.WheelDown(); }
-int SimulatedEngine::key_press(int vk) { return engine_.KeyPress(vk); }
-int SimulatedEngine::key_down(int vk) { return engine_.KeyDown(vk); }
-int SimulatedEngine::key_up(int vk) { return engine_.KeyUp(vk); }
-int SimulatedEngine::send_string(WindowHandle hwnd, const std::string& text) { return engine_.SendString(hwnd, text); }
+int SimulatedEngine::move_to(int x, int y) { return input(engine_.MoveTo(x, y)); }
+int SimulatedEngine::left_click() { return input(engine_.LeftClick()); }
+int SimulatedEngine::right_click() { return input(engine_.RightClick()); }
+int SimulatedEngine::left_double_click() { return input(engine_.LeftDoubleClick()); }
+int SimulatedEngine::wheel_down() { return input(engine_.WheelDown()); }
+int SimulatedEngine::key_press(int vk) { return input(engine_.KeyPress(vk)); }
+int SimulatedEngine::key_down(int vk) { return input(engine_.KeyDown(vk)); }
+int SimulatedEngine::key_up(int vk) { return input(engine_.KeyUp(vk)); }
+int SimulatedEngine::send_string(WindowHandle hwnd, const std::string& text) {
+  return input(engine_.SendString(hwnd, text));
+}
 
 std::shared_ptr<Client> make_client(const std::string& scenario_path, const std::string& assets_folder,
-                                    const std::string& accounts_path, Client::Clock now_ms) {
+                                    const std::string& accounts_path, Client::Clock now_ms, int row) {
   std::vector<std::string> problems;
   ParseResult parsed = load_scenario(scenario_path);
   problems = parsed.errors;
@@ -135,7 +221,7 @@ std::shared_ptr<Client> make_client(const std::string& scenario_path, const std:
     for (const auto& p : problems) message += "\n  " + p;
     throw std::runtime_error(message);
   }
-  return std::make_shared<Client>(parsed.scenario, assets, accounts, std::move(now_ms));
+  return std::make_shared<Client>(parsed.scenario, assets, accounts, std::move(now_ms), row);
 }
 
 }  // namespace orvo::sim

@@ -5,7 +5,11 @@
 // scenario; timed rules run on the clock the client was made with (a test
 // passes its simulated clock's time). One engine per client, as the program
 // has one engine per row bound to that row's window.
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "runtime/automation_engine.h"
@@ -14,17 +18,38 @@
 
 namespace orvo::sim {
 
+// What each engine call costs in simulated time. After a search
+// (FindPicE, FindStrE) or an input call (MoveTo, the clicks, WheelDown,
+// KeyPress, KeyDown, KeyUp, SendString) the calling thread waits this long
+// through precise_sleep, so that on a simulated clock the other workers run
+// and time moves even in a loop that only searches. 0: no cost. On the real
+// clock nothing is added (real time passes by itself there).
+struct EngineCosts {
+  std::int64_t search_ms = 20;
+  std::int64_t input_ms = 5;
+};
+
 class SimulatedEngine final : public AutomationEngine {
  public:
   // Bound to client from the start, with the template folder and "zk.txt"
   // of assets_folder set (a script's own SetPath/SetDict still replace them).
-  SimulatedEngine(std::shared_ptr<Client> client, const std::string& assets_folder);
+  SimulatedEngine(std::shared_ptr<Client> client, const std::string& assets_folder, EngineCosts costs = {});
   ~SimulatedEngine() override;
 
   Client& client() { return *client_; }
   // The handle scripts pass to SendString and BindWindowEx for this client;
   // unique in the process.
   WindowHandle window() const { return window_; }
+
+  EngineCosts costs() const { return {search_cost_.load(), input_cost_.load()}; }
+  void set_costs(EngineCosts costs);
+
+  // Frames rendered for searches. A search repeated on a screen that has not
+  // changed (the client's version()) with the same arguments returns the
+  // result found before without rendering: the background noise never
+  // changes a search result (the generator's check proves it), so a fresh
+  // frame would give the same.
+  std::uint64_t captures() const { return captures_->load(); }
 
  protected:
   std::string ver() override;
@@ -47,15 +72,29 @@ class SimulatedEngine final : public AutomationEngine {
   int send_string(WindowHandle hwnd, const std::string& text) override;
 
  private:
+  template <typename Search>
+  std::string cached_search(const std::string& key, Search search);
+  void spend(std::int64_t ms);
+  int input(int result);
+
   std::shared_ptr<Client> client_;
   WindowHandle window_;
   engine::Engine engine_;
+  std::atomic<std::int64_t> search_cost_;
+  std::atomic<std::int64_t> input_cost_;
+  std::shared_ptr<std::atomic<std::uint64_t>> captures_;
+
+  // Search results for one version of the client's screen.
+  std::mutex cache_mutex_;
+  std::uint64_t cache_version_ = 0;
+  std::map<std::string, std::string> cache_;
 };
 
 // A client of the scenario file with the assets and accounts files given
-// (accounts_path may be empty: any account logs in), on the clock now_ms.
+// (accounts_path may be empty: any account logs in), on the clock now_ms,
+// for roster row `row` (0: none; the scenario reads it as "row").
 // Throws std::runtime_error listing every problem of the scenario or assets.
 std::shared_ptr<Client> make_client(const std::string& scenario_path, const std::string& assets_folder,
-                                    const std::string& accounts_path, Client::Clock now_ms);
+                                    const std::string& accounts_path, Client::Clock now_ms, int row = 0);
 
 }  // namespace orvo::sim

@@ -76,8 +76,8 @@ LRESULT ClientWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK: on_click(lparam, ClickKind::right); break;
     case WM_MOUSEWHEEL: on_wheel(wparam, lparam); break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: on_key_down(wparam); break;
+    case WM_KEYDOWN: on_key_down(wparam, lparam, false); break;
+    case WM_SYSKEYDOWN: on_key_down(wparam, lparam, true); break;
     case WM_KEYUP:
     case WM_SYSKEYUP: on_key_up(wparam); break;
     case WM_CHAR: on_char(wparam); break;
@@ -110,12 +110,30 @@ void ClientWindow::on_wheel(WPARAM wparam, LPARAM lparam) {
   client_->wheel(GET_WHEEL_DELTA_WPARAM(wparam) / WHEEL_DELTA);
 }
 
-void ClientWindow::on_key_down(WPARAM vk) { client_->key_down(static_cast<int>(vk)); }
+void ClientWindow::on_key_down(WPARAM vk, LPARAM lparam, bool system_key) {
+  // The character the key types, as TranslateMessage would make it, with
+  // the key taken on its own: a posted key message does not change the
+  // thread's key state, so a game sees no Shift there either, and the
+  // in-process host (key_character) types the same. Num Lock is on, as on
+  // any PC that types digits with the keypad (Wine, unlike Windows, asks).
+  std::u16string typed;
+  if (!system_key) {
+    BYTE no_keys_down[256] = {};
+    no_keys_down[VK_NUMLOCK] = 0x01;
+    wchar_t buffer[8];
+    const int n = ToUnicodeEx(static_cast<UINT>(vk), (static_cast<UINT>(lparam) >> 16) & 0xFF, no_keys_down, buffer,
+                              8, 0, GetKeyboardLayout(0));
+    for (int i = 0; i < n; ++i)
+      // Control characters (Backspace, Enter, Esc, Tab) are keys, not text.
+      if (buffer[i] >= 0x20 && buffer[i] != 0x7F) typed += static_cast<char16_t>(buffer[i]);
+  }
+  client_->key_down(static_cast<int>(vk), utf16_to_utf8(typed));
+}
 void ClientWindow::on_key_up(WPARAM vk) { client_->key_up(static_cast<int>(vk)); }
 
 void ClientWindow::on_char(WPARAM code) {
-  // Control characters (Backspace, Enter, Esc) come from TranslateMessage
-  // for keys the client already got as key-down messages.
+  // Text posted to the window (SendString). Control characters are left to
+  // the keys that make them.
   if (code < 0x20 || code == 0x7F) return;
   typed_ += static_cast<char16_t>(code);
   typed_at_ = GetTickCount64();

@@ -54,7 +54,7 @@ class ClientWindow {
   void on_pointer(LPARAM lparam);
   void on_click(LPARAM lparam, ClickKind kind);
   void on_wheel(WPARAM wparam, LPARAM lparam);
-  void on_key_down(WPARAM vk);
+  void on_key_down(WPARAM vk, LPARAM lparam, bool system_key);
   void on_key_up(WPARAM vk);
   void on_char(WPARAM code);
 

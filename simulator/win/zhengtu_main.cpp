@@ -133,7 +133,9 @@ class Host {
         else if (message.message == WM_TIMER) tick();
         continue;
       }
-      TranslateMessage(&message);
+      // No TranslateMessage: the windows translate their key-down messages
+      // themselves (ClientWindow::on_key_down), so that a typed character
+      // arrives with its key, and WM_CHAR is only text posted to the window.
       DispatchMessageW(&message);
     }
     recorder_.note(now(), "ended", "");
@@ -150,7 +152,8 @@ class Host {
 
   std::shared_ptr<Client> make(const std::shared_ptr<const Scenario>& scenario, const std::string& source,
                                UINT message_on_action, const char* action) {
-    auto client = std::make_shared<Client>(scenario, assets_, accounts_, [this] { return now(); });
+    auto client = std::make_shared<Client>(scenario, assets_, accounts_, [this] { return now(); },
+                                           host_row(config_, slot_));
     const DWORD thread = GetCurrentThreadId();
     client->set_event_listener([this, source, thread, message_on_action, action](const Event& event) {
       recorder_.write(source, event);
@@ -247,7 +250,8 @@ int run() {
   const int slot = take_slot(config.slot, slot_lock);
   EventRecorder recorder(record_path(config.record, slot, GetCurrentProcessId()));
   Host host(config, slot, recorder);
-  recorder.note(0, "started", "slot " + std::to_string(slot) + " pid " + std::to_string(GetCurrentProcessId()));
+  recorder.note(0, "started", "slot " + std::to_string(slot) + " row " + std::to_string(host_row(config, slot)) +
+                                  " pid " + std::to_string(GetCurrentProcessId()));
   for (const auto& e : errors) host.report(e);
   if (!errors.empty() || !host.load()) return 2;
   return host.run();

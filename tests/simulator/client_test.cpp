@@ -24,10 +24,19 @@ std::shared_ptr<Assets> shared_assets() {
 
 class ClientTest : public ::testing::Test {
  protected:
-  std::shared_ptr<Client> make(const std::string& text, std::shared_ptr<const Accounts> accounts = nullptr) {
+  std::shared_ptr<Client> make(const std::string& text, std::shared_ptr<const Accounts> accounts = nullptr,
+                               int row = 0) {
     const ParseResult parsed = parse_scenario(text, "test.scn");
     EXPECT_TRUE(parsed.errors.empty()) << parsed.errors.front();
-    return std::make_shared<Client>(parsed.scenario, shared_assets(), std::move(accounts), [this] { return now; });
+    return std::make_shared<Client>(parsed.scenario, shared_assets(), std::move(accounts), [this] { return now; },
+                                    row);
+  }
+  // "time detail" of the events of a kind.
+  static std::vector<std::string> timed(const Client& c, const std::string& kind) {
+    std::vector<std::string> out;
+    for (const auto& e : c.events())
+      if (e.kind == kind) out.push_back(std::to_string(e.time_ms) + ' ' + e.detail);
+    return out;
   }
   static std::vector<std::string> kinds(const Client& c, const std::string& kind) {
     std::vector<std::string> out;
@@ -281,6 +290,243 @@ state s
   EXPECT_EQ(login_as("alice", "Secret"), "bad");
   EXPECT_EQ(login_as("bob", "pw"), "new");
   EXPECT_EQ(login_as("carol", "x"), "bad");
+}
+
+TEST_F(ClientTest, KeysAreRecordedAndHeldUntilReleased) {
+  auto c = make(R"(
+state s
+  image 确定.bmp 10 10 if held ctrl
+  on key 87 if held ctrl : record chord ctrl+w
+  on key 87 if !held ctrl : record plain w
+)");
+  const auto before = c->version();
+  c->key_down(17);
+  EXPECT_TRUE(c->held(17));
+  EXPECT_GT(c->version(), before);  // what is drawn may depend on it
+  c->key_down(87);
+  c->key_up(87);
+  c->key_up(17);
+  c->key_down(87);  // never released
+  EXPECT_FALSE(c->held(17));
+  EXPECT_TRUE(c->held(87));
+  EXPECT_EQ(kinds(*c, "chord"), std::vector<std::string>{"ctrl+w"});
+  EXPECT_EQ(kinds(*c, "plain"), std::vector<std::string>{"w"});
+  EXPECT_EQ(kinds(*c, "keydown"), (std::vector<std::string>{"17", "87", "87"}));
+  EXPECT_EQ(kinds(*c, "keyup"), (std::vector<std::string>{"87", "17"}));
+  EXPECT_EQ(kinds(*c, "ignored"), std::vector<std::string>{"key 17"});
+}
+
+TEST_F(ClientTest, KeysTypeWhatTheUsLayoutGivesThemAlone) {
+  const std::pair<int, const char*> cases[] = {
+      {'A', "a"},  {'M', "m"},  {'Z', "z"},  {'0', "0"},  {'9', "9"},  {0x60, "0"}, {0x69, "9"}, {0x20, " "},
+      {0xBD, "-"}, {0xBC, ","}, {0xBE, "."}, {0xBA, ";"}, {0xBF, "/"}, {0xDC, "\\"}, {0x6D, "-"}, {0x6B, "+"},
+      {8, ""},     {13, ""},    {27, ""},    {9, ""},     {16, ""},    {17, ""},    {46, ""},    {112, ""},
+      {0, ""},     {300, ""},   {-1, ""},
+  };
+  for (const auto& [vk, text] : cases) EXPECT_EQ(key_character(vk), text) << vk;
+}
+
+TEST_F(ClientTest, AFocusedFieldTakesTheTypingKeysAndNothingElse) {
+  auto c = make(R"(
+panel box
+  field amount 10 40 200 60 max 3
+state s
+  field name 10 10 200 30
+  use box
+  on key 66 : record bag toggled
+  on key enter : record entered ${name}
+  on key esc : toggle box
+  on type name : record name now ${name}
+)");
+  c->key_down('B');  // nothing focused: a hotkey, and no character lost
+  click_at(*c, 20, 20);
+  for (int vk : {int{'B'}, int{'2'}, 0xBC, 0xBD, 0x20, 0x61, 13, 8}) c->key_down(vk);
+  EXPECT_EQ(c->value("name"), "b2,- ");
+  EXPECT_EQ(kinds(*c, "bag"), std::vector<std::string>{"toggled"});
+  EXPECT_EQ(kinds(*c, "entered"), std::vector<std::string>{"b2,- 1"});
+  EXPECT_EQ(kinds(*c, "name").back(), "now b2,- 1");
+  EXPECT_TRUE(kinds(*c, "lost").empty());
+
+  // A field of a panel: its length limit holds, and once the panel is
+  // hidden the keys are the game's again.
+  c->key_down(27);
+  click_at(*c, 20, 50);
+  for (char vk : {'5', '0', '0', '0'}) c->key_down(vk);
+  EXPECT_EQ(c->value("amount"), "500");
+  c->key_down(27);
+  c->key_down('B');
+  EXPECT_EQ(c->value("amount"), "500");
+  EXPECT_EQ(kinds(*c, "bag"), (std::vector<std::string>{"toggled", "toggled"}));
+
+  // A host that translates keys itself types what its layout gave.
+  c->key_down(27);
+  click_at(*c, 20, 50);
+  c->key_down(8);
+  c->key_down('Q', "Q");
+  EXPECT_EQ(c->value("amount"), "50Q");
+}
+
+TEST_F(ClientTest, NumericComparisonsAndTextComparisons) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    const char* condition;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"5", "x>4", true},       {"5", "x>5", false},   {"5", "x>=5", true},    {"-3", "x<-2", true},
+      {"-3", "x<=-4", false},   {nullptr, "x<1", true}, {nullptr, "x>=0", true}, {nullptr, "x>0", false},
+      {"abc", "x>0", false},    {"abc", "x<0", false}, {"1e3", "x>5", false},  {"010", "x>=10", true},
+      {"010", "x=10", false},   {"10", "x=10", true},  {"7", "x!=7", false},   {"2 3", "x>1", false},
+  };
+  for (const Case& k : cases) {
+    std::string text = k.value ? std::string("var x ") + k.value + "\n" : "";
+    text += std::string("state s\n  on key 65 if ") + k.condition + " : record yes\n";
+    auto c = make(text);
+    c->key_down(65);
+    EXPECT_EQ(kinds(*c, "yes").size(), k.holds ? 1u : 0u) << (k.value ? k.value : "(unset)") << " " << k.condition;
+  }
+}
+
+TEST_F(ClientTest, CountersAddAndShowWhatTheyReach) {
+  auto c = make(R"(
+var word many
+state s
+  image 确定.bmp 10 10 if kills>=3
+  on key 65 : add kills 1; record kill ${kills}
+  on key 83 : add kills -5
+  on key 87 : add word 1
+)");
+  const Template* ok = shared_assets()->find_template("确定.bmp");
+  engine::Image frame;
+  for (int i = 0; i < 3; ++i) {
+    c->render({10, 10, 11, 11}, frame);
+    EXPECT_NE(frame.at(0, 0), ok->image.at(0, 0)) << i;
+    c->key_down(65);
+  }
+  c->render({10, 10, 11, 11}, frame);
+  EXPECT_EQ(frame.at(0, 0), ok->image.at(0, 0));
+  EXPECT_EQ(kinds(*c, "kill"), (std::vector<std::string>{"1", "2", "3"}));
+  c->key_down(83);
+  EXPECT_EQ(c->value("kills"), "-2");
+  c->key_down(87);  // not a number: left as it is, and said so
+  EXPECT_EQ(c->value("word"), "many");
+  ASSERT_EQ(kinds(*c, "error").size(), 1u);
+  EXPECT_NE(kinds(*c, "error")[0].find("'many' is not a whole number"), std::string::npos);
+}
+
+TEST_F(ClientTest, RepeatingRulesFireOncePerPeriodAndCatchUpWithinBounds) {
+  auto c = make(R"(
+panel blink
+  on every 300 : add blinks 1
+state a
+  use blink
+  on every 1000 if !paused : add ticks 1; record tick ${ticks}
+  on key 80 if paused : unset paused
+  on key 80 : set paused
+  on key 66 : toggle blink
+)");
+  // The fixture's clock starts at 1000.
+  now += 999;
+  c->advance();
+  EXPECT_EQ(c->value("ticks"), "");
+  now += 1;
+  c->advance();
+  now += 2500;  // 4500: the periods due at 3000 and 4000 run, each at its time
+  c->advance();
+  EXPECT_EQ(timed(*c, "tick"), (std::vector<std::string>{"2000 1", "3000 2", "4000 3"}));
+
+  // A period whose conditions fail passes without its actions.
+  c->key_down(80);
+  now += 2000;
+  c->advance();
+  c->key_down(80);
+  now += 600;  // 7100: due at 7000
+  c->advance();
+  EXPECT_EQ(c->value("ticks"), "4");
+
+  // An hour's jump: at most 100 periods catch up, then the rule keeps its
+  // pace from now.
+  now += 3'600'000;
+  c->advance();
+  EXPECT_EQ(c->value("ticks"), "104");
+  now += 1000;
+  c->advance();
+  EXPECT_EQ(c->value("ticks"), "105");
+
+  // A panel's periods count from when it is shown, again after each showing.
+  c->key_down(66);
+  now += 700;
+  c->advance();
+  EXPECT_EQ(c->value("blinks"), "2");
+  c->key_down(66);
+  c->key_down(66);
+  now += 299;
+  c->advance();
+  EXPECT_EQ(c->value("blinks"), "2");
+  now += 1;
+  c->advance();
+  EXPECT_EQ(c->value("blinks"), "3");
+}
+
+TEST_F(ClientTest, AJumpOfTheClockRunsTimedRulesAtTheirOwnTimes) {
+  auto c = make(R"(
+state a
+  on after 1000 : goto b
+state b
+  on after 500 : record settled in b
+  on after 800 if ready : record late in b
+  on key 82 : set ready
+)");
+  now += 5000;
+  c->advance();
+  EXPECT_EQ(timed(*c, "state"), (std::vector<std::string>{"1000 -> a", "2000 a -> b"}));
+  EXPECT_EQ(timed(*c, "settled"), std::vector<std::string>{"2500 in b"});
+  // Due long ago, but its condition came to hold only with the key at 6000:
+  // it runs then, never before what made it hold.
+  now += 1000;
+  c->key_down(82);
+  now += 10;
+  c->advance();
+  EXPECT_EQ(timed(*c, "late"), std::vector<std::string>{"7000 in b"});
+}
+
+TEST_F(ClientTest, EachClientKnowsItsRow) {
+  const char* scenario = R"(
+state s
+  image 确定.bmp 10 10 if row>16
+  on key 65 if row=3 : record third ${row}
+  on key 65 : record other row=${row}
+)";
+  auto third = make(scenario, nullptr, 3);
+  auto none = make(scenario);
+  for (auto* c : {third.get(), none.get()}) c->key_down(65);
+  EXPECT_EQ(third->row(), 3);
+  EXPECT_EQ(kinds(*third, "third"), std::vector<std::string>{"3"});
+  EXPECT_EQ(kinds(*none, "other"), std::vector<std::string>{"row="});
+
+  const Template* ok = shared_assets()->find_template("确定.bmp");
+  engine::Image frame;
+  none->set_row(17);
+  none->render({10, 10, 11, 11}, frame);
+  EXPECT_EQ(frame.at(0, 0), ok->image.at(0, 0));
+  none->key_down(65);
+  EXPECT_EQ(kinds(*none, "other"), (std::vector<std::string>{"row=", "row=17"}));
+}
+
+TEST_F(ClientTest, WheelNotchesAndAskedForPointerMovesAreRecorded) {
+  const char* scenario = "state s\n";
+  auto plain = make(scenario);
+  auto moves = make(std::string("record moves\n") + scenario);
+  for (auto* c : {plain.get(), moves.get()}) {
+    c->move_to(5, 6);
+    c->move_to(-1, -1);
+    c->wheel(-2);
+    c->wheel(1);
+  }
+  EXPECT_TRUE(kinds(*plain, "move").empty());
+  EXPECT_EQ(kinds(*moves, "move"), (std::vector<std::string>{"5,6", "-1,-1"}));
+  EXPECT_EQ(kinds(*plain, "wheel"), (std::vector<std::string>{"-1", "-1", "1"}));
+  EXPECT_EQ(kinds(*plain, "ignored"), (std::vector<std::string>{"wheel -1", "wheel -1", "wheel 1"}));
 }
 
 }  // namespace

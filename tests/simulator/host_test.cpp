@@ -70,6 +70,23 @@ TEST(HostConfig, ScenarioNamesFollowTheScenariosFolderSetLater) {
   EXPECT_EQ(c.launcher, join_path("/srv/scn", "launcher.scn"));
 }
 
+TEST(HostConfig, TheRowIsTheSlotsUnlessSet) {
+  HostConfig c = default_host_config("/opt/game");
+  EXPECT_EQ(host_row(c, 0), 1);
+  EXPECT_EQ(host_row(c, 4), 5);
+  std::vector<std::string> errors;
+  apply_host_ini(c, "row = 12\r\n", "/opt/game", errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(host_row(c, 4), 12);
+  for (const char* bad : {"0", "-2", "x", ""}) {
+    errors.clear();
+    apply_host_options(c, {"--row", bad}, "/work", errors);
+    ASSERT_EQ(errors.size(), 1u) << bad;
+    EXPECT_NE(errors[0].find("row must be a number from 1"), std::string::npos) << errors[0];
+    EXPECT_EQ(host_row(c, 4), 5) << bad;  // a bad setting leaves the slot's row
+  }
+}
+
 TEST(HostConfig, RecordPathNamesTheInstance) {
   EXPECT_EQ(record_path("log-%slot%-%pid%-%slot%.txt", 4, 1234), "log-4-1234-4.txt");
   EXPECT_EQ(record_path("plain.txt", 4, 1), "plain.txt");

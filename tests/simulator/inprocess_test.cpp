@@ -5,9 +5,13 @@
 // launcher hands over to the game after its start button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runtime/clock.h"
 #include "runtime/simulated_clock.h"
+#include "runtime/stop.h"
 #include "runtime/timing.h"
+#include "runtime/workers.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "simulator/inprocess/simulated_engine.h"
@@ -20,6 +24,11 @@ const std::string kScenarios = ORVO_SIM_SCENARIOS_DIR;
 const std::string kConfirmButtons =
     "确定.bmp|确定1.bmp|确定2.bmp|确定3.bmp|确定4.bmp|确定5.bmp|参与抢购.bmp|使用.bmp|确定起号名字.bmp|技能激活确定.bmp";
 const std::string kCloseButtons = "取消.bmp|取消1.bmp|关闭.bmp|关闭1.bmp|红叉号.bmp|叉号.bmp||叉号1.bmp|叉号段位地图.bmp";
+
+// A key sequence and what it types into a focused field; zhengtu.dat types
+// the same (zhengtu_wine_test).
+const int kTypingKeys[] = {'Q', 'Z', '0', '9', 0xBD, 0xBC, 0xBE, 0x20, 0x60, 0x69, 0x6D, 0xBA, 0xBF, 8, 'A'};
+const char* const kTypedByTheKeys = "qz09-,. 09-;a";
 
 struct Hit {
   int index = -1, x = -1, y = -1;
@@ -38,10 +47,17 @@ class InProcess : public ::testing::Test {
     EXPECT_TRUE(write_file_atomic(accounts_, utf8_to_gbk("alice=secret\r\n新手=pw=new\r\n")));
   }
 
-  std::unique_ptr<SimulatedEngine> start(const std::string& scenario) {
-    auto client = make_client(kScenarios + "/" + scenario, ORVO_SIM_ASSETS_DIR, accounts_,
-                              [this] { return clock_.now_ms(); });
+  std::unique_ptr<SimulatedEngine> start(const std::string& scenario, int row = 0) {
+    return start_file(kScenarios + "/" + scenario, row);
+  }
+  std::unique_ptr<SimulatedEngine> start_file(const std::string& path, int row = 0) {
+    auto client = make_client(path, ORVO_SIM_ASSETS_DIR, accounts_, [this] { return clock_.now_ms(); }, row);
     return std::make_unique<SimulatedEngine>(client, ORVO_SIM_ASSETS_DIR);
+  }
+  // A scenario of the test's own.
+  std::unique_ptr<SimulatedEngine> start_text(const std::string& text) {
+    EXPECT_TRUE(write_file_atomic(folder_ / "own.scn", text));
+    return start_file(folder_ / "own.scn");
   }
 
   static void click(AutomationEngine& e, int x, int y) {
@@ -216,8 +232,10 @@ TEST_F(InProcess, TheLauncherHandsOverAfterItsButtons) {
 }
 
 TEST_F(InProcess, ClientsOfSeveralRowsAreIndependent) {
-  auto first = start("login.scn");
-  auto second = start("login.scn");
+  auto first = start("login.scn", 1);
+  auto second = start("login.scn", 2);
+  EXPECT_EQ(second->client().row(), 2);
+  EXPECT_EQ(second->client().value("row"), "2");
   EXPECT_NE(first->window(), second->window());
   type_credentials(*first, "alice", "secret");
   EXPECT_TRUE(find(*first, 394, 301, 624, 462, "登录确定.bmp").found());
@@ -241,6 +259,136 @@ TEST_F(InProcess, AMissingScenarioOrAssetIsReportedClearly) {
     EXPECT_NE(std::string(e.what()).find("no template 没有这个.bmp"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("cannot read accounts file"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(InProcess, EachEngineCallCostsItsConfiguredTime) {
+  auto e = start("login.scn");
+  EXPECT_EQ(e->costs().search_ms, 20);
+  EXPECT_EQ(e->costs().input_ms, 5);
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    std::int64_t costs;
+  };
+  const Case cases[] = {
+      {"FindPicE", [&] { find(*e, 74, 204, 941, 690, "小键盘回车.bmp"); }, 20},
+      {"FindPicE again (cached)", [&] { find(*e, 74, 204, 941, 690, "小键盘回车.bmp"); }, 20},
+      {"FindStrE", [&] { e->FindStrE(547, 260, 733, 360, "角色选择", "ffc800-303030", 0.9); }, 20},
+      {"MoveTo", [&] { e->MoveTo(861, 278); }, 5},
+      {"LeftClick", [&] { e->LeftClick(); }, 5},
+      {"LeftDoubleClick", [&] { e->LeftDoubleClick(); }, 5},
+      {"RightClick", [&] { e->RightClick(); }, 5},
+      {"WheelDown", [&] { e->WheelDown(); }, 5},
+      {"KeyPress", [&] { e->KeyPress(8); }, 5},
+      {"KeyDown", [&] { e->KeyDown(16); }, 5},
+      {"KeyUp", [&] { e->KeyUp(16); }, 5},
+      {"SendString", [&] { e->SendString(e->window(), "x"); }, 5},
+      {"Ver", [&] { e->Ver(); }, 0},
+      {"BindWindowEx", [&] { e->BindWindowEx(e->window(), "gdi2", "dx.mouse.api", "windows", "", 0); }, 0},
+      {"costs set to 7 and 3", [&] { e->set_costs({7, 3}); }, 0},
+      {"FindPicE at 7", [&] { find(*e, 0, 0, 10, 10, "确定.bmp"); }, 7},
+      {"KeyPress at 3", [&] { e->KeyPress(8); }, 3},
+      {"costs off", [&] { e->set_costs({0, 0}); }, 0},
+      {"FindPicE free", [&] { find(*e, 0, 0, 20, 20, "确定.bmp"); }, 0},
+      {"MoveTo free", [&] { e->MoveTo(1, 1); }, 0},
+  };
+  // The test's own thread is neither a worker nor a participant of the
+  // clock: its waits take a turn each.
+  for (const Case& c : cases) {
+    const std::int64_t before = clock_.now_ms();
+    c.run();
+    EXPECT_EQ(clock_.now_ms() - before, c.costs) << c.call;
+  }
+}
+
+TEST_F(InProcess, ALoopThatOnlySearchesLetsTimeMoveAndTheRowsKeeperRun) {
+  auto e = start_text(R"(
+state s
+  image 确定.bmp 100 100 if shown
+  on after 1000 : set shown
+  on key 65 : add taps 1
+)");
+  Workers workers;
+  int searches = 0;
+  std::int64_t found_at = -1;
+  auto main = workers.start_worker(
+      [&](AccountRow row) {
+        auto keeper = start_worker(
+            [&](AccountRow) {
+              for (;;) {
+                precise_sleep(100);
+                e->KeyPress(65);
+              }
+            },
+            row);
+        while (!find(*e, 0, 0, 400, 400, "确定.bmp").found()) ++searches;
+        found_at = clock_.now_ms();
+        // A search loop that never ends still ends at a stop.
+        for (;;) find(*e, 0, 0, 400, 400, "叉号.bmp");
+      },
+      1);
+  // The test's thread takes turns for its waits: a second of virtual time.
+  while (found_at < 0) precise_sleep(100);
+  precise_sleep(1000);
+  main->stop();
+  main->join();
+  EXPECT_TRUE(main->stopped());
+  EXPECT_EQ(main->failure(), "");
+  EXPECT_GE(found_at, 1000);
+  EXPECT_LE(found_at, 1000 + 20);
+  EXPECT_EQ(searches, 50);  // 20 ms each
+  const int taps = to_int(e->client().value("taps"));
+  EXPECT_GE(taps, 15);  // the keeper ran beside the searching loop all along
+  EXPECT_LE(taps, 20);
+}
+
+TEST_F(InProcess, SearchesOfAnUnchangedScreenAreAnsweredWithoutRendering) {
+  auto e = start("login.scn");  // a new noise pattern in every frame
+  const auto keypad = [&](double similarity = 0.9) {
+    return find(*e, 74, 204, 941, 690, "小键盘回车.bmp", "000000", similarity).found();
+  };
+  EXPECT_FALSE(keypad());
+  const std::uint64_t first = e->captures();
+  for (int i = 0; i < 50; ++i) ASSERT_FALSE(keypad());
+  EXPECT_EQ(e->captures(), first);
+  EXPECT_FALSE(keypad(0.8));  // other arguments: a search of its own
+  EXPECT_EQ(e->captures(), first + 1);
+  click(*e, 882, 304);  // the password field shows the keypad
+  EXPECT_TRUE(keypad());
+  EXPECT_TRUE(keypad());
+  EXPECT_EQ(e->captures(), first + 2);
+  e->SetPath(ORVO_SIM_ASSETS_DIR);  // other templates could now answer
+  EXPECT_TRUE(keypad());
+  EXPECT_EQ(e->captures(), first + 3);
+}
+
+TEST_F(InProcess, LongSearchingRendersOnlyWhenTheScreenChanges) {
+  auto e = start_text(R"(
+noise frame
+state s
+  image 确定.bmp 100 100 if minutes>=20
+  on every 60000 : add minutes 1
+)");
+  Workers workers;
+  int searches = 0;
+  auto main = workers.start_worker(
+      [&](AccountRow) {
+        while (!find(*e, 0, 0, 400, 400, "确定.bmp").found()) ++searches;
+      },
+      1);
+  main->join();
+  EXPECT_EQ(main->failure(), "");
+  EXPECT_EQ(searches, 20 * 60'000 / 20);
+  EXPECT_LE(e->captures(), 21u);  // once per minute the counter changed
+  EXPECT_GE(clock_.now_ms(), 20 * 60'000);
+}
+
+TEST_F(InProcess, KeyPressTypesIntoTheFocusedField) {
+  auto e = start("login.scn");
+  click(*e, 861, 278);
+  for (int vk : kTypingKeys) e->KeyPress(vk);
+  EXPECT_EQ(e->client().value("account"), kTypedByTheKeys);
+  EXPECT_TRUE(details(e->client(), "lost").empty());
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // (never a crash, never a half-read scenario).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <tuple>
 
+#include "core/files.h"
 #include "simulator/scenario.h"
 
 namespace orvo::sim {
@@ -81,6 +84,38 @@ TEST(ScenarioParser, ReadsEveryKindOfStatement) {
   EXPECT_EQ(s.state("second")->rules[0].actions.size(), 4u);
 }
 
+TEST(ScenarioParser, ReadsCountersRepeatingRulesHeldKeysAndComparisons) {
+  const ParseResult parsed = parse_scenario(R"(record moves
+state s
+  on every 250 if held ctrl, !held 87, kills>=3, kills<10, level>-1, level<=30, name=a>b : add kills -2
+  on key f2 if row>16 : add kills 1
+)", "t.scn");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+  EXPECT_TRUE(parsed.scenario->record_moves);
+  const Rule& every = parsed.scenario->state("s")->rules[0];
+  EXPECT_EQ(every.event, Rule::Event::every);
+  EXPECT_EQ(every.period_ms, 250);
+  using K = Condition::Kind;
+  const std::vector<std::tuple<K, std::string, std::int64_t, int, std::string>> want{
+      {K::held, "held", 0, 17, ""},           {K::not_held, "held", 0, 87, ""},
+      {K::greater_equal, "kills", 3, 0, "3"}, {K::less, "kills", 10, 0, "10"},
+      {K::greater, "level", -1, 0, "-1"},     {K::less_equal, "level", 30, 0, "30"},
+      {K::equals, "name", 0, 0, "a>b"},
+  };
+  ASSERT_EQ(every.conditions.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const Condition& c = every.conditions[i];
+    EXPECT_EQ(std::tie(c.kind, c.name, c.number, c.key, c.value), want[i]) << i;
+  }
+  ASSERT_EQ(every.actions.size(), 1u);
+  EXPECT_EQ(every.actions[0].kind, Action::Kind::add);
+  EXPECT_EQ(every.actions[0].number, -2);
+  const Rule& f2 = parsed.scenario->state("s")->rules[1];
+  EXPECT_EQ(f2.key, 113);
+  EXPECT_EQ(f2.conditions[0].kind, K::greater);
+  EXPECT_FALSE(parse_scenario("state s\n", "t.scn").scenario->record_moves);
+}
+
 TEST(ScenarioParser, StartDefaultsToTheFirstState) {
   const ParseResult parsed = parse_scenario("state a\nstate b\n", "x.scn");
   ASSERT_TRUE(parsed.scenario);
@@ -131,6 +166,24 @@ TEST(ScenarioParser, RefusesMalformedInputWithItsLine) {
       {"state s\non enter if a b : goto s", "bad condition 'a b'"},
       {"state s\non enter : launch now", "'launch' takes nothing"},
       {"state s\ninclude other.scn", "cannot read included file other.scn"},
+      {"state s\non every 0 : goto s", "expected: on every MILLISECONDS"},
+      {"state s\non every soon : goto s", "expected: on every MILLISECONDS"},
+      {"state s\non enter : add n", "expected: add NAME WHOLE_NUMBER"},
+      {"state s\non enter : add n 1.5", "expected: add NAME WHOLE_NUMBER"},
+      {"state s\nfield f 1 1 9 9\non enter : add f 1", "'f' is a field"},
+      {"state s\non enter : set row 3", "'row' is the client's own value"},
+      {"state s\non enter : add state 1", "'state' is the client's own value"},
+      {"state s\nfield row 1 1 9 9", "'row' is a reserved name"},
+      {"state s\nlist state 1 1 9 2\nitem a b.bmp c.bmp", "'state' is a reserved name"},
+      {"var row 3\nstate s", "'row' is the client's own value"},
+      {"state s\non enter if n>x : goto s", "a comparison needs a whole number"},
+      {"state s\non enter if n<= : goto s", "a comparison needs a whole number"},
+      {"state s\non enter if >3 : goto s", "bad condition '>3'"},
+      {"state s\non enter if n!3 : goto s", "bad condition 'n!3'"},
+      {"state s\non enter if held shiftlock : goto s", "expected held CODE"},
+      {"state s\non enter if !held 300 : goto s", "expected held CODE"},
+      {"record clicks\nstate s", "expected: record moves"},
+      {"state s\non key f13 : goto s", "expected: on key CODE"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = parse_scenario(c.text, "t.scn");
@@ -172,11 +225,25 @@ TEST(ScenarioParser, IncludesFilesAndRefusesLoops) {
   EXPECT_EQ(broken.errors.front().rfind("broken.scn:2:", 0), 0u) << broken.errors.front();
 }
 
+// Every scenario file of the folder, except those only read through another's
+// "include" (they may name states of the file including them).
 TEST(ScenarioParser, TheShippedScenariosParse) {
-  for (const char* name : {"launcher.scn", "login.scn", "taskbar.scn"}) {
-    const ParseResult parsed = load_scenario(std::string(ORVO_SIM_SCENARIOS_DIR) + "/" + name);
+  const std::string folder = ORVO_SIM_SCENARIOS_DIR;
+  std::vector<std::string> names;
+  std::string all_text;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".scn") {
+      names.push_back(entry.path().filename().string());
+      all_text += read_file(folder + "/" + names.back()).value_or("") + "\n";
+    }
+  int checked = 0;
+  for (const std::string& name : names) {
+    if (all_text.find("include " + name + "\n") != std::string::npos) continue;
+    ++checked;
+    const ParseResult parsed = load_scenario(folder + "/" + name);
     EXPECT_TRUE(parsed.errors.empty()) << name << ": " << parsed.errors.front();
   }
+  EXPECT_GE(checked, 4);
 }
 
 }  // namespace

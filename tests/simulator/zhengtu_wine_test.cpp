@@ -25,6 +25,7 @@
 #include "engine/core/engine.h"
 #include "engine/win/window_input.h"
 #include "engine/win/window_source.h"
+#include "simulator/inprocess/simulated_engine.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvo::sim {
@@ -178,6 +179,41 @@ TEST_F(ZhengtuUnderWine, OurEngineFindsAndClicksInEachOfSeveralInstances) {
         << "instance " << i;
     EXPECT_TRUE(instances_[i]->details("game", "miss").empty()) << "instance " << i;
   }
+}
+
+// Keys pressed into a focused field type the same text in zhengtu.dat
+// (Windows' own translation of the key, as a game's TranslateMessage gets
+// it) and in the in-process host (its table), and both read their row.
+TEST_F(ZhengtuUnderWine, KeysTypeTheSameTextAsInProcess) {
+  ASSERT_TRUE(write_file_atomic(folder_ / "typing.scn", "state s\n"
+                                                          "  field text 100 100 400 130\n"
+                                                          "  on key enter : record typed ${text} row ${row}\n"));
+  lay_out(false, "game = ./typing.scn\r\nrow = 7\r\n");
+  Instance& instance = start();
+  ASSERT_TRUE(wait_until([&] { return instance.game_window() != nullptr; }, 30000))
+      << read_file(folder_ / "records/zhengtu-0.log").value_or("(no record)");
+  const int keys[] = {'Q', 'Z', '0', '9', 0xBD, 0xBC, 0xBE, 0x20, 0x60, 0x69, 0x6D, 0x6B, 0x6A,
+                      0xBA, 0xBF, 0xBB, 0xDB, 0xDD, 0xDC, 0xDE, 0xC0, 8, 'A', 16, 17, 13};
+
+  HWND window = instance.game_window();
+  engine::Engine windows;
+  windows.bind(std::make_shared<engine::win::WindowSource>(window), std::make_shared<engine::win::WindowInput>(window));
+  SimulatedEngine in_process(make_client(folder_ / "typing.scn", ORVO_SIM_ASSETS_DIR, "", [] { return 0; }, 7),
+                             ORVO_SIM_ASSETS_DIR);
+  windows.MoveTo(110, 110);
+  windows.LeftClick();
+  in_process.MoveTo(110, 110);
+  in_process.LeftClick();
+  for (int vk : keys) {
+    windows.KeyPress(vk);
+    in_process.KeyPress(vk);
+  }
+  ASSERT_TRUE(wait_until([&] { return !instance.details("game", "typed").empty(); }, 5000));
+  std::vector<std::string> typed_in_process;
+  for (const auto& event : in_process.client().events())
+    if (event.kind == "typed") typed_in_process.push_back(event.detail);
+  EXPECT_EQ(instance.details("game", "typed"), typed_in_process);
+  EXPECT_EQ(typed_in_process, std::vector<std::string>{"qz09-,. 09-+*;/=[]\\'a row 7"});
 }
 
 TEST_F(ZhengtuUnderWine, ASetupProblemEndsTheProgramWithItsReasons) {
