@@ -33,3 +33,40 @@ function(orvo_add_area_folders)
     endif()
   endforeach()
 endfunction()
+
+# Compiler cache: every build folder and every clone on this machine share
+# ccache's folder (outside the clone; CCACHE_DIR moves it). Paths inside the
+# repository are hashed relative to its root and the build folder is left
+# out of the hash, so a fresh clone elsewhere still finds its objects (debug
+# information then names the folder that first compiled them). Without ccache,
+# or with ORVO_CCACHE=OFF, the compilers run directly.
+option(ORVO_CCACHE "Compile through ccache when it is installed and its folder is writable" ON)
+if(ORVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER AND NOT CMAKE_C_COMPILER_LAUNCHER)
+  find_program(ORVO_CCACHE_PROGRAM ccache)
+  find_program(ORVO_ENV_PROGRAM env)
+  if(ORVO_CCACHE_PROGRAM AND ORVO_ENV_PROGRAM)
+    # A folder ccache cannot write would fail every compile: check it once.
+    execute_process(COMMAND ${ORVO_CCACHE_PROGRAM} --get-config cache_dir
+                    OUTPUT_VARIABLE _orvo_ccache_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE _orvo_ccache_result ERROR_QUIET)
+    set(_orvo_ccache_usable FALSE)
+    if(_orvo_ccache_result EQUAL 0 AND _orvo_ccache_dir)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory ${_orvo_ccache_dir}
+                      OUTPUT_QUIET ERROR_QUIET)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E touch ${_orvo_ccache_dir}/.orvo-probe
+                      RESULT_VARIABLE _orvo_probe OUTPUT_QUIET ERROR_QUIET)
+      if(_orvo_probe EQUAL 0)
+        set(_orvo_ccache_usable TRUE)
+      endif()
+    endif()
+    if(_orvo_ccache_usable)
+      get_filename_component(_orvo_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+      set(_orvo_launcher ${ORVO_ENV_PROGRAM} CCACHE_BASEDIR=${_orvo_root} CCACHE_NOHASHDIR=1
+                         ${ORVO_CCACHE_PROGRAM})
+      set(CMAKE_C_COMPILER_LAUNCHER ${_orvo_launcher})
+      set(CMAKE_CXX_COMPILER_LAUNCHER ${_orvo_launcher})
+    else()
+      message(STATUS "ccache cannot write ${_orvo_ccache_dir}: compiling without it")
+    endif()
+  endif()
+endif()

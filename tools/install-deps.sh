@@ -3,7 +3,7 @@
 # Idempotent and non-interactive: packages already present are skipped.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang python3 pkg-config
+  cmake ninja-build ccache g++ clang python3 pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
   mingw-w64 wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
 )
