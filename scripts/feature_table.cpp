@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/timing.h"
+#include "scripts/battle/palace.h"
 
 namespace orvo {
 
@@ -21,7 +22,7 @@ constexpr std::nullopt_t kNoSettle = std::nullopt;
 // clang-format off
 //                 button           caption     list      side   mark text    mark settle    spacing entry
 const std::array<Feature, 10> kFeatures{{
-    {"枪王",          "枪王",     组合框3,  true,  "开始运行",  10, kNoSettle, 200, nullptr},
+    {"枪王",          "枪王",     组合框3,  true,  "开始运行",  10, kNoSettle, 200, palace_script},
     {"按钮_开始游戏", "开始执行", 组合框1,  false, "开始运行",  10, kNoSettle, 50,  nullptr},
     {"键2",           "按",       组合框10, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
     {"按钮_功能1",    "砸车",     组合框12, false, "开始运行1", 50, kNoSettle, 50,  nullptr},

@@ -1,0 +1,301 @@
+// The 枪王 button's palace script and the occupation keepers against
+// simulated clients (palace.scn: the way into the secret room; occupation.scn:
+// the totem, the skill bar, deaths and the general), on virtual time.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/control_names.h"
+#include "runtime/timing.h"
+#include "scripts/battle/occupation.h"
+#include "scripts/battle/palace.h"
+#include "scripts/feature_table.h"
+#include "scripts/primitives/dragonfly.h"
+#include "scripts/primitives/steps.h"
+#include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/program_fixture.h"
+
+namespace orvo::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Ge;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+class Palace : public ProgramFixture {
+ protected:
+  Palace() : ProgramFixture(11) {
+    engine_of = [this](AccountRow) -> AutomationEngine& { return *engine; };
+  }
+
+  // Rows 1..row, all on one client playing `row` (only that row's worker
+  // runs; the others make the roster as long as the row number needs).
+  void play(const std::string& scenario, AccountRow row) {
+    engine = std::make_unique<sim::SimulatedEngine>(
+        sim::make_client(std::string(ORVO_SIM_SCENARIOS_DIR) + "/" + scenario, ORVO_SIM_ASSETS_DIR, "",
+                         [this] { return clock.now_ms(); }, row),
+        ORVO_SIM_ASSETS_DIR);
+    for (AccountRow r = 1; r <= row; ++r)
+      add_row("account" + std::to_string(r) + "=secret" + std::to_string(r), engine->window());
+  }
+
+  WorkerHandlePtr start_palace(AccountRow row) {
+    return workers.start_worker([this](AccountRow r) { palace_script(session, r); }, row);
+  }
+
+  std::vector<sim::Event> events_of(const std::string& kind) {
+    std::vector<sim::Event> found;
+    for (const sim::Event& event : engine->client().events())
+      if (event.kind == kind) found.push_back(event);
+    return found;
+  }
+  std::vector<std::string> details(const std::string& kind) {
+    std::vector<std::string> found;
+    for (const sim::Event& event : events_of(kind)) found.push_back(event.detail);
+    return found;
+  }
+  // The clicks a rule recorded as `kind detail` took, in order.
+  std::vector<std::string> clicks_before(const std::string& kind, const std::string& detail) {
+    std::vector<std::string> found;
+    const std::vector<sim::Event> all = engine->client().events();
+    for (std::size_t i = 1; i < all.size(); ++i)
+      if (all[i].kind == kind && all[i].detail == detail && all[i - 1].kind == "click")
+        found.push_back(all[i - 1].detail);
+    return found;
+  }
+  // Shortest time between two successive events of that kind and detail.
+  std::int64_t shortest_gap(const std::string& kind, const std::string& detail) {
+    std::int64_t shortest = INT64_MAX, last = -1;
+    for (const sim::Event& event : events_of(kind)) {
+      if (event.detail != detail) continue;
+      if (last >= 0) shortest = std::min(shortest, event.time_ms - last);
+      last = event.time_ms;
+    }
+    return shortest;
+  }
+  long count_of(const std::vector<std::string>& texts, const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text);
+  }
+
+  std::unique_ptr<sim::SimulatedEngine> engine;
+};
+
+// ---- 到图腾 ----
+
+struct TotemCase {
+  AccountRow row;
+  std::string map_click;
+  std::string final_status;
+};
+
+class PalaceToTotem : public Palace, public ::testing::WithParamInterface<TotemCase> {};
+
+TEST_P(PalaceToTotem, FliesEntersTheSecretRoomAndWalksToTheRowsOwnPoint) {
+  const TotemCase& c = GetParam();
+  play("palace.scn", c.row);
+  controls.set_text(controls::组合框3, "到图腾");
+  run_worker(c.row, [this](const RowContext& r) { palace_script(session, r.row); });
+
+  EXPECT_THAT(details("travelled"), ElementsAre("royal 471,469"));
+  EXPECT_THAT(details("teleported"), SizeIs(1));
+  EXPECT_THAT(clicks_before("walked", "secret"), ElementsAre(c.map_click));
+  EXPECT_THAT(details("closed"), ElementsAre("map"));
+  const std::vector<std::string> seen = statuses(c.row);
+  EXPECT_THAT(seen, Contains("飞密室"));
+  EXPECT_THAT(seen, Contains("进密室"));
+  EXPECT_EQ(roster.status(c.row), c.final_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PalaceToTotem,
+                         ::testing::Values(TotemCase{1, "left 402,362", "进密室"},
+                                           TotemCase{5, "left 402,362", "进密室"},
+                                           TotemCase{12, "left 420,314", "进密室"},
+                                           TotemCase{17, "left 476,330", "到图腾"}),
+                         [](const auto& info) { return "Row" + std::to_string(info.param.row); });
+
+TEST_F(Palace, ToTotemInsideTheSecretRoomGoesStraightToTheTotem) {
+  play("occupation.scn", 17);
+  controls.set_text(controls::组合框3, "到图腾");
+  run_worker(17, [this](const RowContext& r) { palace_script(session, r.row); });
+  EXPECT_THAT(clicks_before("walked", "map"), ElementsAre("left 476,330"));
+  EXPECT_THAT(statuses(17), Not(Contains("进密室")));
+  EXPECT_EQ(roster.status(17), "到图腾");
+}
+
+TEST_F(Palace, EnteringFromTheHallClicksBesideTheCarpetThenTheTeleporterUntilHeIsGone) {
+  play("palace.scn", 1);
+  fly_to_secret_room(row(1));  // into the hall
+  ASSERT_THAT(details("travelled"), SizeIs(1));
+  run_worker(1, [](const RowContext& r) { enter_secret_room(r); });
+  EXPECT_THAT(clicks_before("walked", "carpet"), Each(std::string("left 720,344")));
+  EXPECT_THAT(details("talked"), ElementsAre("1"));
+  EXPECT_THAT(details("teleported"), SizeIs(1));
+  EXPECT_EQ(roster.status(1), "进密室");
+}
+
+TEST_F(Palace, AStoppingRowWithTheCarpetInViewEndsAtTheTeleportersFirstStopTest) {
+  play("palace.scn", 1);
+  fly_to_secret_room(row(1));
+  row_controls.stop(1);
+  run_worker(1, [](const RowContext& r) { enter_secret_room(r); });
+  EXPECT_THAT(details("walked"), IsEmpty());
+  EXPECT_THAT(details("talked"), IsEmpty());
+}
+
+// ---- 出密室 and unknown modes ----
+
+TEST_F(Palace, LeavingClicksTheMapExitAndSaysSo) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "出密室");
+  run_worker(1, [this](const RowContext& r) { palace_script(session, r.row); });
+  EXPECT_THAT(clicks_before("walked", "map"), ElementsAre("left 152,306"));
+  EXPECT_EQ(roster.status(1), "出密室中...");
+}
+
+TEST_F(Palace, AModeNoneOfTheItemsNamesOnlyPauses) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "");
+  run_worker(1, [this](const RowContext& r) { palace_script(session, r.row); });
+  EXPECT_THAT(details("click"), IsEmpty());
+  EXPECT_THAT(details("keydown"), IsEmpty());
+  EXPECT_THAT(statuses(1), IsEmpty());
+}
+
+// ---- 占领 ----
+
+class PalaceOccupy : public Palace, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PalaceOccupy, HoldsTheTotemWithOnePairOfKeepersUntilStopAll) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "占领");
+  controls.set_checked(controls::选择框4, GetParam());
+  const WorkerHandlePtr main = start_palace(1);
+  precise_sleep(150000);  // two and a half minutes at the totem
+
+  const std::vector<WorkerHandlePtr> running = workers.workers_of_row(1);
+  ASSERT_THAT(running, SizeIs(3));  // the script, revive_keeper, invincibility_keeper
+  const std::vector<std::string> seen = statuses(1);
+  EXPECT_EQ(count_of(seen, "开始永久启动无敌线程"), 1);
+  EXPECT_GE(count_of(seen, "占领中"), GetParam() ? 5 : 2) << ::testing::PrintToString(seen);
+  EXPECT_THAT(seen, Contains("释放孤光残影"));
+  EXPECT_THAT(seen, Contains("释放幻影迷踪"));
+  EXPECT_THAT(details("cast"), Contains("7"));
+  EXPECT_GE(shortest_gap("cast", "7"), 12000);
+  EXPECT_GE(shortest_gap("cast", "8"), 25000);
+  EXPECT_GE(count_of(details("cast"), "8"), 3);
+  EXPECT_THAT(details("occupy"), Not(IsEmpty()));
+  // Every death was revived in place.
+  EXPECT_THAT(details("revived"), SizeIs(details("died").size()));
+  EXPECT_THAT(details("died"), SizeIs(Ge(3u)));
+  // While invincible, A and 5 were pressed.
+  EXPECT_THAT(details("keydown"), Contains("53"));
+
+  row_workers.stop_checked_workers();
+  for (const WorkerHandlePtr& handle : running) EXPECT_TRUE(handle->finished());
+  EXPECT_TRUE(main->stopped());
+  EXPECT_EQ(roster.status(1), "停止");
+  EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PalaceOccupy, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
+
+TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "占领");
+  start_palace(1);
+  precise_sleep(5000);
+  start_palace(1);  // 枪王 pressed again while the first run holds the totem
+  precise_sleep(60000);
+  EXPECT_THAT(workers.workers_of_row(1), SizeIs(4));  // two scripts, one pair of keepers
+  EXPECT_GE(shortest_gap("cast", "7"), 12000);
+  row_workers.stop_checked_workers();
+  EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
+}
+
+TEST_F(Palace, ANewRunAfterAStopStartsAFreshPairOfKeepers) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "占领");
+  start_palace(1);
+  precise_sleep(5000);
+  row_workers.stop_checked_workers();
+  row_workers.mark_checked_rows("开始运行", 0);
+  clear_statuses();
+  start_palace(1);
+  precise_sleep(5000);
+  EXPECT_THAT(workers.workers_of_row(1), SizeIs(3));
+  EXPECT_EQ(count_of(statuses(1), "开始永久启动无敌线程"), 1);
+}
+
+TEST_F(Palace, TheKeeperWithNothingReadyPausesBetweenItsPresses) {
+  play("palace.scn", 1);  // the royal city: no skill bar
+  const WorkerHandlePtr keeper =
+      workers.start_worker([this](AccountRow r) { invincibility_keeper(RowContext(session, r)); }, 1);
+  precise_sleep(10000);
+  const auto presses = static_cast<int>(count_of(details("keydown"), "48"));
+  EXPECT_GE(presses, 1);
+  EXPECT_LE(presses, 10000 / kSearchAgainPauseMs + 1);
+  keeper->stop();
+  keeper->join();
+}
+
+TEST_F(Palace, TheKeyLoopPressesAOnceWhenNoIconShows) {
+  play("palace.scn", 1);
+  run_worker(1, [](const RowContext& r) { invincible_key_loop(r); });
+  EXPECT_THAT(details("keydown"), ElementsAre("65"));
+}
+
+// ---- 到大将 ----
+
+class PalaceToGeneral : public Palace, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PalaceToGeneral, CastsBesideTheWalkAndStrikesTheGeneralWhileTheRowRuns) {
+  play("occupation.scn", 1);
+  controls.set_text(controls::组合框3, "到大将");
+  controls.set_checked(controls::选择框4, GetParam());
+  start_palace(1);
+  precise_sleep(60000);
+  EXPECT_THAT(details("reached"), ElementsAre("general"));
+  EXPECT_THAT(details("struck"), Contains("general"));
+  EXPECT_THAT(statuses(1), Contains("到大将"));
+  EXPECT_THAT(details("cast"), Contains("7"));
+  EXPECT_THAT(details("keydown"), Contains("50"));  // the strike burst
+  EXPECT_THAT(workers.workers_of_row(1), SizeIs(2));  // the script and its keeper
+  row_workers.stop_checked_workers();
+  EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PalaceToGeneral, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
+
+// ---- The lists ----
+
+TEST(PalaceLists, EveryGeneralImageIsABitmapName) {
+  for (std::string_view list : {GeneralImagesWalk, GeneralImagesStrike}) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t bar = list.find('|', start);
+      const std::string_view entry = list.substr(start, bar == std::string_view::npos ? bar : bar - start);
+      EXPECT_TRUE(entry.ends_with(".bmp")) << entry;
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+  }
+}
+
+TEST(PalaceFeature, TheButtonRunsThePalaceScript) {
+  const Feature* feature = find_feature("枪王");
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->entry, &palace_script);
+}
+
+}  // namespace
+}  // namespace orvo::testing
