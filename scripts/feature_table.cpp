@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/timing.h"
+#include "scripts/newchar/level30_driver.h"
 #include "scripts/battle/palace.h"
 
 namespace orvo {
@@ -30,7 +31,7 @@ const std::array<Feature, 10> kFeatures{{
     {"段位1",         "段位",     组合框2,  false, "开始运行2", 50, 500,       50,  nullptr},
     {"装改",          "装改",     组合框11, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
     {"一阶装改",      "执行",     组合框15, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
-    {"起号",          "起号",     组合框5,  false, "开始运行1", 50, kNoSettle, 50,  nullptr},
+    {"起号",          "起号",     组合框5,  false, "开始运行1", 50, kNoSettle, 50,  new_character_main_thread},
     {"测试",          "测试",     std::nullopt, true, "开始运行", 10, kNoSettle, 70, test_worker},
 }};
 // clang-format on
