@@ -249,5 +249,24 @@ TEST_F(VillageLateDoubts, TheLoopEndsOnTheLastOptionAlsoWhenThePassCounterIsOdd)
   EXPECT_THAT(records(1), Contains("village done"));
 }
 
+// The clicker on a screen that shows neither button: it searches again
+// after a pause, not in a spin, and ends when the row stops.
+class QuestDialogClicker : public ProgramFixture {
+ protected:
+  QuestDialogClicker() { add_rows(1); }
+};
+
+TEST_F(QuestDialogClicker, PausesBetweenSearchesAndEndsWhenTheRowStops) {
+  WorkerHandlePtr clicker =
+      workers.start_worker([this](AccountRow r) { quest_dialog_clicker(row(r)); }, 1);
+  precise_sleep(10'000);
+  const int searches = screen_engine.count_of("FindPicE");
+  EXPECT_GE(searches, 60);
+  EXPECT_LE(searches, 2 * 10'000 / kSearchAgainPauseMs + 2);
+  EXPECT_THAT(statuses(1), ElementsAre("窗口1调用接受完成任务线程"));
+  row_controls.stop(1);
+  EXPECT_TRUE(clicker->join_for(1'000));
+}
+
 }  // namespace
 }  // namespace orvo::testing
