@@ -4,6 +4,8 @@
 #include <string>
 
 #include "runtime/timing.h"
+#include "scripts/routine/function_main_thread.h"
+#include "scripts/routine/strikes.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/battle/palace.h"
 
@@ -26,8 +28,8 @@ const std::array<Feature, 10> kFeatures{{
     {"枪王",          "枪王",     组合框3,  true,  "开始运行",  10, kNoSettle, 200, palace_script},
     {"按钮_开始游戏", "开始执行", 组合框1,  false, "开始运行",  10, kNoSettle, 50,  nullptr},
     {"键2",           "按",       组合框10, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
-    {"按钮_功能1",    "砸车",     组合框12, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
-    {"按钮_功能",     "功能",     组合框9,  false, "开始运行1", 50, kNoSettle, 50,  nullptr},
+    {"按钮_功能1",    "砸车",     组合框12, false, "开始运行1", 50, kNoSettle, 50,  smash_cart_thread},
+    {"按钮_功能",     "功能",     组合框9,  false, "开始运行1", 50, kNoSettle, 50,  function_main_thread},
     {"段位1",         "段位",     组合框2,  false, "开始运行2", 50, 500,       50,  nullptr},
     {"装改",          "装改",     组合框11, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
     {"一阶装改",      "执行",     组合框15, false, "开始运行1", 50, kNoSettle, 50,  nullptr},

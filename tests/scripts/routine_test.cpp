@@ -1,0 +1,488 @@
+// The 功能 and 砸车 buttons against simulated clients (daily.scn: the daily
+// rewards, the bound-silver exchange, the brotherhood targets, deaths;
+// strikes.scn: national carts and deaths), pressed as the control window
+// presses them, on virtual time.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/control_names.h"
+#include "runtime/timing.h"
+#include "scripts/feature_table.h"
+#include "scripts/routine/bound_silver.h"
+#include "scripts/routine/daily_panel.h"
+#include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/program_fixture.h"
+
+namespace orvo::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::Ge;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+// Counts the searches a row makes, to tell a loop that pauses from one
+// that spins.
+class CountingEngine final : public AutomationEngine {
+ public:
+  explicit CountingEngine(AutomationEngine& inner) : inner_(inner) {}
+  std::int64_t searches() const { return searches_.load(); }
+  // Called on the worker's thread after each left click.
+  std::function<void()> after_left_click;
+
+ protected:
+  std::string ver() override { return inner_.Ver(); }
+  int set_path(const std::string& folder) override { return inner_.SetPath(folder); }
+  int set_dict(int index, const std::string& file) override { return inner_.SetDict(index, file); }
+  int bind_window_ex(WindowHandle hwnd, const std::string& display, const std::string& mouse,
+                     const std::string& keypad, const std::string& public_mode, int mode) override {
+    return inner_.BindWindowEx(hwnd, display, mouse, keypad, public_mode, mode);
+  }
+  std::string find_pic_e(int left, int top, int right, int bottom, const std::string& names,
+                         const std::string& delta, double similarity, int direction) override {
+    ++searches_;
+    return inner_.FindPicE(left, top, right, bottom, names, delta, similarity, direction);
+  }
+  std::string find_str_e(int left, int top, int right, int bottom, const std::string& words,
+                         const std::string& colors, double similarity) override {
+    ++searches_;
+    return inner_.FindStrE(left, top, right, bottom, words, colors, similarity);
+  }
+  int move_to(int x, int y) override { return inner_.MoveTo(x, y); }
+  int left_click() override {
+    const int result = inner_.LeftClick();
+    if (after_left_click) after_left_click();
+    return result;
+  }
+  int right_click() override { return inner_.RightClick(); }
+  int left_double_click() override { return inner_.LeftDoubleClick(); }
+  int wheel_down() override { return inner_.WheelDown(); }
+  int key_press(int vk) override { return inner_.KeyPress(vk); }
+  int key_down(int vk) override { return inner_.KeyDown(vk); }
+  int key_up(int vk) override { return inner_.KeyUp(vk); }
+  int send_string(WindowHandle hwnd, const std::string& text) override { return inner_.SendString(hwnd, text); }
+
+ private:
+  AutomationEngine& inner_;
+  std::atomic<std::int64_t> searches_{0};
+};
+
+class Routine : public ProgramFixture {
+ protected:
+  Routine() : ProgramFixture(13) {
+    engine_of = [this](AccountRow r) -> AutomationEngine& { return *counting.at(r); };
+  }
+
+  // Roster rows 1..n, row i on a client of its own playing scenario row
+  // plays[i - 1].
+  void play(const std::string& scenario, const std::vector<int>& plays) {
+    for (int scenario_row : plays) {
+      const AccountRow r = roster.row_count() + 1;
+      engines[r] = std::make_unique<sim::SimulatedEngine>(
+          sim::make_client(std::string(ORVO_SIM_SCENARIOS_DIR) + "/" + scenario, ORVO_SIM_ASSETS_DIR, "",
+                           [this] { return clock.now_ms(); }, scenario_row),
+          ORVO_SIM_ASSETS_DIR);
+      counting[r] = std::make_unique<CountingEngine>(*engines[r]);
+      add_row("account" + std::to_string(r) + "=secret" + std::to_string(r), engines[r]->window());
+    }
+  }
+
+  // The button pressed with the item chosen in its list, as the control
+  // window starts it.
+  void press(std::string_view caption, const std::string& item) {
+    const Feature* feature = find_feature(caption);
+    ASSERT_NE(feature, nullptr);
+    ASSERT_NE(feature->entry, nullptr) << caption << " starts nothing";
+    controls.set_text(*feature->list, item);
+    const FeatureEntry entry = feature->entry;
+    row_workers.start_feature_rows(
+        workers.worker_list(), [this, entry](AccountRow r) { entry(session, r); },
+        std::string(feature->mark_text), feature->mark_pause_ms, feature->settle_ms, feature->spacing_ms,
+        row_windows.size());
+  }
+
+  // The workers the press started, one per row (keepers a row's worker
+  // started come after it in the list).
+  std::vector<WorkerHandlePtr> row_workers_started() {
+    std::map<AccountRow, WorkerHandlePtr> first;
+    for (const StartedWorker& started : workers.worker_list().entries()) first.emplace(started.row, started.handle);
+    std::vector<WorkerHandlePtr> handles;
+    for (auto& [row, handle] : first) handles.push_back(handle);
+    return handles;
+  }
+  // Waits (in virtual time, at most limit_ms) for the press's row workers.
+  bool wait_for_rows(std::int64_t limit_ms = 600'000) {
+    return join_all_within(row_workers_started(), limit_ms);
+  }
+  // Lets virtual time pass until the row's client records kind (with that
+  // detail, if given); false when it did not within limit_ms.
+  bool run_until(AccountRow r, const std::string& kind, const std::string& detail = "",
+                 std::int64_t limit_ms = 120'000) {
+    const std::int64_t end = clock.now_ms() + limit_ms;
+    while (clock.now_ms() < end) {
+      for (const sim::Event& e : client(r).events())
+        if (e.kind == kind && (detail.empty() || e.detail == detail)) return true;
+      precise_sleep(10);
+    }
+    return false;
+  }
+
+  sim::Client& client(AccountRow r) { return engines.at(r)->client(); }
+  std::vector<std::string> events(AccountRow r, const std::string& kind) {
+    std::vector<std::string> details;
+    for (const sim::Event& e : client(r).events())
+      if (e.kind == kind) details.push_back(e.detail);
+    return details;
+  }
+  std::vector<std::int64_t> times(AccountRow r, const std::string& kind) {
+    std::vector<std::int64_t> found;
+    for (const sim::Event& e : client(r).events())
+      if (e.kind == kind) found.push_back(e.time_ms);
+    return found;
+  }
+  // What the row did to its client from at_ms on: clicks, keys, typing.
+  std::vector<std::string> input_since(AccountRow r, std::int64_t at_ms) {
+    std::vector<std::string> found;
+    for (const sim::Event& e : client(r).events())
+      if (e.time_ms > at_ms && (e.kind == "click" || e.kind == "miss" || e.kind == "keydown" ||
+                                e.kind == "type" || e.kind == "lost"))
+        found.push_back(e.kind + " " + e.detail);
+    return found;
+  }
+  long count(const std::vector<std::string>& texts, const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text);
+  }
+
+  std::map<AccountRow, std::unique_ptr<sim::SimulatedEngine>> engines;
+  std::map<AccountRow, std::unique_ptr<CountingEngine>> counting;
+};
+
+// ---- 功能: the seven options on three rows ----
+
+struct Effect {
+  std::string kind;
+  std::vector<std::string> details;  // in order, all of this kind
+};
+
+struct OptionCase {
+  std::string option;
+  std::vector<Effect> effects;           // on every row
+  std::vector<std::string> closing;      // each row's status at the end
+  std::vector<std::string> seen;         // statuses every row went through
+  std::int64_t stop_after_ms = 0;        // 0: the rows end by themselves
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.option; }
+
+class FunctionOptions : public Routine, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(FunctionOptions, EachRowDoesTheTaskOnItsOwnClientAndClosesWithItsStatus) {
+  const OptionCase& c = GetParam();
+  play("daily.scn", {1, 2, 3});
+  press("功能", c.option);
+  if (c.stop_after_ms > 0) {
+    precise_sleep(c.stop_after_ms);
+    EXPECT_EQ(workers.live_workers(), 3) << "the rows keep at it until they are stopped";
+    row_workers.stop_checked_workers();
+  }
+  ASSERT_TRUE(wait_for_rows()) << "a row did not end";
+  EXPECT_EQ(workers.live_workers(), 0);
+
+  for (AccountRow r = 1; r <= 3; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    for (const Effect& effect : c.effects) EXPECT_THAT(events(r, effect.kind), ElementsAreArray(effect.details));
+    EXPECT_EQ(roster.status(r), c.closing[r - 1]);
+    for (const std::string& text : c.seen) EXPECT_THAT(statuses(r), Contains(text));
+    EXPECT_THAT(events(r, "miss"), IsEmpty()) << "every click landed on something";
+    EXPECT_THAT(events(r, "error"), IsEmpty());
+  }
+}
+
+std::vector<std::string> three_times(const std::string& text) { return {text, text, text}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    AllSeven, FunctionOptions,
+    ::testing::Values(
+        OptionCase{"换绑银",
+                   {{"travelled", {"royal 882,474"}}, {"talked", {"welfare"}}, {"exchanged", {"500"}}},
+                   three_times("所有号兑换到最大上限"),
+                   {"寻找福利姐姐中", "找到福利姐姐", "换绑银中500"}},
+        OptionCase{"日日惊喜宝箱30天",
+                   {{"opened", {"bag", "surprise chest"}}, {"drew", {"lottery"}}, {"closed", {"popup", "lottery", "bag"}}},
+                   three_times("抽奖完成"),
+                   {}},
+        OptionCase{"无限原地复活",
+                   {{"died", {"1", "2", "3", "4"}}, {"revived", {"", "", "", ""}}},
+                   three_times("停止"),
+                   {},
+                   30'000},
+        OptionCase{"领奇遇宝箱开启",
+                   {{"adventure", {"claim 1", "claim 2", "claim 3"}},
+                    {"opened", {"daily", "adventure chest"}},
+                    {"confirmed", {"adventure"}},
+                    {"closed", {"popup", "daily"}}},
+                   {"打出日常y10", "打出日常y20", "打出日常y10"},
+                   {"开始运行1"}},
+        OptionCase{"活跃120宝箱领取",
+                   {{"opened", {"daily", "activity chest"}},
+                    {"claimed", {"activity chest"}},
+                    {"confirmed", {"activity"}},
+                    {"closed", {"popup", "daily"}}},
+                   three_times("宝箱已领取哦"),
+                   {}},
+        OptionCase{"兄弟会砍大臣",
+                   {{"targeted", {"minister", "minister"}}, {"skill", {"1 minister"}}, {"struck", {"minister"}}},
+                   three_times("已经攻击大臣"),
+                   {"已经找找到大臣"}},
+        OptionCase{"兄弟会砍家族车",
+                   {{"targeted", {"family-cart", "family-cart"}},
+                    {"skill", {"1 family-cart"}},
+                    {"struck", {"family-cart"}}},
+                   three_times("已经攻击家族车"),
+                   {"已经找到家族车"}}));
+
+// ---- 功能: what each task shows and how it paces ----
+
+TEST_F(Routine, OpenDailyPanelShowsTheIconsCornerAndClicksTwentyPixelsInside) {
+  play("daily.scn", {1, 2});
+  for (AccountRow r = 1; r <= 2; ++r) run_worker(r, [](const RowContext& row) { open_daily_panel(row); });
+  EXPECT_THAT(statuses(1), ElementsAre("打出日常x641", "打出日常y10"));
+  EXPECT_THAT(statuses(2), ElementsAre("打出日常x650", "打出日常y20"));
+  EXPECT_THAT(events(1, "click"), Contains("left 661,30"));
+  EXPECT_THAT(events(2, "click"), Contains("left 670,40"));
+  EXPECT_THAT(events(1, "opened"), ElementsAre("daily"));
+}
+
+TEST_F(Routine, TheAdventureRewardIsClaimedExactlyThreeTimesASecondApart) {
+  play("daily.scn", {1});
+  press("功能", "领奇遇宝箱开启");
+  ASSERT_TRUE(wait_for_rows());
+  const std::vector<std::int64_t> claims = times(1, "adventure");
+  ASSERT_THAT(claims, SizeIs(3));
+  EXPECT_GE(claims[1] - claims[0], 1000);
+  EXPECT_GE(claims[2] - claims[1], 1000);
+  // click_at takes at most 900 ms of pauses on top of the second.
+  EXPECT_LE(claims[2] - claims[0], 2 * (1000 + 900 + 100));
+}
+
+TEST_F(Routine, AnActivityChestOpenedEarlierStillGetsItsClaimButtonClicked) {
+  play("daily.scn", {4});
+  press("功能", "活跃120宝箱领取");
+  ASSERT_TRUE(wait_for_rows());
+  EXPECT_THAT(events(1, "opened"), ElementsAre("daily"));
+  EXPECT_THAT(events(1, "claimed"), ElementsAre("activity chest"));
+  EXPECT_EQ(roster.status(1), "宝箱已领取哦");
+}
+
+// The closing texts say what happened: "抽奖完成" and "所有号兑换到最大上限"
+// only when the lottery was drawn and the exchange confirmed.
+TEST_F(Routine, ALotteryNotDrawnAndAnExchangeNotConfirmedAreNotReportedAsDone) {
+  play("daily.scn", {5, 7});
+  controls.set_text(controls::组合框9, "日日惊喜宝箱30天");
+  run_worker(1, [this](const RowContext& row) { find_feature("功能")->entry(session, row.row); });
+  EXPECT_THAT(events(1, "drew"), IsEmpty());
+  EXPECT_EQ(roster.status(1), "没有抽奖：包裹里没找到惊喜宝箱");
+
+  controls.set_text(controls::组合框9, "换绑银");
+  run_worker(2, [this](const RowContext& row) { find_feature("功能")->entry(session, row.row); });
+  EXPECT_THAT(events(2, "salary"), ElementsAre("exchange"));
+  EXPECT_THAT(events(2, "exchanged"), IsEmpty());
+  EXPECT_THAT(statuses(2), Contains("换绑银中500"));
+  EXPECT_EQ(roster.status(2), "换绑银没有成功：没找到兑换的确定按钮");
+}
+
+// Neither loop has a way out but a stop: without its target the row keeps
+// looking, paced by its pauses, until stop-all ends it.
+struct EndlessCase {
+  std::string option;
+  int scenario_row;
+  std::string status;  // what the row shows while it looks
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.option << " on row " << c.scenario_row; }
+
+class LooksUntilStopped : public Routine, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(LooksUntilStopped, PacedAndEndedByStopAll) {
+  const EndlessCase& c = GetParam();
+  play("daily.scn", {c.scenario_row});
+  press("功能", c.option);
+  precise_sleep(60'000);
+  ASSERT_EQ(workers.live_workers(), 1);
+  EXPECT_EQ(roster.status(1), c.status);
+  // A round searches at most three times and pauses at least 200 ms; one
+  // that spun would search every 20 ms (3,000 times a minute).
+  EXPECT_LT(counting[1]->searches(), 60 * 20);
+  EXPECT_THAT(events(1, "miss"), IsEmpty()) << "no click at a point a search did not give";
+
+  const std::int64_t stopped_at = clock.now_ms();
+  row_workers.stop_checked_workers();
+  EXPECT_EQ(workers.live_workers(), 0);
+  EXPECT_EQ(roster.status(1), "停止");
+  EXPECT_THAT(input_since(1, stopped_at), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NeverThere, LooksUntilStopped,
+    ::testing::Values(EndlessCase{"领奇遇宝箱开启", 8, "开始运行1"},      // the daily icon never shows
+                      EndlessCase{"换绑银", 6, "寻找福利姐姐中"},          // nor the welfare NPC
+                      EndlessCase{"换绑银", 9, "开始运行1"}));            // nor the royal city's entry
+
+// Stop-all in each phase of the exchange: the worker ends at once, touches
+// the client no more, and the row reads "停止", not the closing text.
+struct StopCase {
+  std::string phase;
+  std::string kind, detail;  // stop when the client records this
+  std::vector<std::string> absent;  // event kinds that never come
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.phase; }
+
+class ExchangeStopped : public Routine, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ExchangeStopped, EndsAtOnceAndReadsStop) {
+  const StopCase& c = GetParam();
+  play("daily.scn", {1});
+  press("功能", "换绑银");
+  ASSERT_TRUE(run_until(1, c.kind, c.detail));
+  const std::int64_t stopped_at = clock.now_ms();
+  row_workers.stop_checked_workers();
+  EXPECT_EQ(workers.live_workers(), 0);
+  EXPECT_EQ(roster.status(1), "停止");
+  EXPECT_THAT(input_since(1, stopped_at), IsEmpty());
+  for (const std::string& kind : c.absent) EXPECT_THAT(events(1, kind), IsEmpty()) << kind;
+  precise_sleep(10'000);
+  EXPECT_EQ(roster.status(1), "停止") << "nothing writes after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPhase, ExchangeStopped,
+    ::testing::Values(StopCase{"travel", "destination", "royal", {"travelled", "talked", "exchanged"}},
+                      StopCase{"welfare NPC", "talked", "welfare", {"salary", "exchanged"}},
+                      StopCase{"amount", "salary", "exchange", {"exchanged"}},
+                      StopCase{"closing", "exchanged", "500", {}}));
+
+// The stop tests as the exchange reads them, on a row whose RowControl
+// reads "停止" while its worker is not stopped (it is ending by itself).
+TEST_F(Routine, AStoppingRowSkipsTheTravelSearchesTheNpcOnceAndReturns) {
+  play("daily.scn", {1});
+  row_controls.stop(1);
+  bool exchanged = true;
+  run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
+  EXPECT_FALSE(exchanged);
+  EXPECT_THAT(events(1, "opened"), ElementsAre("travel"));
+  EXPECT_THAT(events(1, "destination"), IsEmpty());
+  EXPECT_THAT(events(1, "type"), IsEmpty());
+  EXPECT_THAT(events(1, "talked"), IsEmpty()) << "the NPC is not in this town";
+  EXPECT_THAT(events(1, "salary"), IsEmpty());
+}
+
+TEST_F(Routine, ARowStoppingAfterTheSalaryButtonStillConfirmsTheAmountWithoutItsStatus) {
+  play("daily.scn", {1});
+  // The stop comes right after the click that opened the amount box.
+  counting[1]->after_left_click = [this] {
+    if (!events(1, "salary").empty()) row_controls.stop(1);
+  };
+  bool exchanged = false;
+  run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
+  EXPECT_TRUE(exchanged);
+  EXPECT_THAT(events(1, "exchanged"), ElementsAre("500"));
+  EXPECT_THAT(statuses(1), Not(Contains("换绑银中500")));
+}
+
+// ---- 砸车 ----
+
+// The cart search is loose (0.3), which makes every search for a cart that
+// is not there slow on the simulated screen: the tests keep those few.
+using SmashCart = Routine;
+
+TEST_F(SmashCart, StrikesUntilTheCartIsGoneWhileTheKeeperRevivesUntilStopAll) {
+  play("strikes.scn", {1, 2, 3});
+  press("砸车", "发家致富功能");
+  ASSERT_TRUE(wait_for_rows());
+  EXPECT_THAT(events(1, "cart"), ElementsAre("hp 2", "hp 1", "destroyed"));
+  EXPECT_THAT(events(2, "cart"), ElementsAre("hp 3", "hp 2", "hp 1", "destroyed"));
+  EXPECT_THAT(events(3, "cart"), IsEmpty());
+  EXPECT_THAT(events(1, "skill"), ElementsAre("2 cart", "2 cart", "2 cart"));
+  for (AccountRow r = 1; r <= 3; ++r) EXPECT_EQ(roster.status(r), "当前屏幕没有国家车哦") << r;
+  // The cart at (700,300): its corner shown, clicked, then keys 2 and A.
+  const std::vector<std::string> seen = statuses(1);
+  ASSERT_THAT(seen, SizeIs(Ge(3u)));
+  EXPECT_EQ(seen[1], "打出国家车x700");
+  EXPECT_EQ(seen[2], "打出国家车y300");
+  EXPECT_THAT(events(1, "click"), Contains("left 700,300"));
+  EXPECT_THAT(statuses(3), ElementsAre("开始运行1", "当前屏幕没有国家车哦"));
+
+  // The strikes are over; the keepers go on reviving.
+  EXPECT_EQ(workers.live_workers(), 3);
+  const std::size_t revived = events(3, "revived").size();
+  precise_sleep(10'000);
+  EXPECT_GE(events(3, "revived").size(), revived + 3);
+  EXPECT_THAT(events(3, "died"), SizeIs(Ge(6u)));
+
+  const std::int64_t stopped_at = clock.now_ms();
+  row_workers.stop_checked_workers();
+  EXPECT_EQ(workers.live_workers(), 0) << "every worker of every row has ended";
+  for (AccountRow r = 1; r <= 3; ++r) {
+    EXPECT_EQ(roster.status(r), "停止");
+    EXPECT_THAT(input_since(r, stopped_at), IsEmpty());
+  }
+}
+
+TEST_F(SmashCart, PressingAgainKeepsOneReviveKeeperPerRow) {
+  play("strikes.scn", {3, 3});  // no cart: each strike ends at once
+  press("砸车", "发家致富功能");
+  ASSERT_TRUE(wait_for_rows());
+  press("砸车", "发家致富功能");
+  ASSERT_TRUE(wait_for_rows());
+  for (AccountRow r = 1; r <= 2; ++r) EXPECT_THAT(workers.workers_of_row(r), SizeIs(1)) << r;
+
+  // After a stop-all the next press starts a fresh one.
+  row_workers.stop_checked_workers();
+  ASSERT_EQ(workers.live_workers(), 0);
+  press("砸车", "发家致富功能");
+  ASSERT_TRUE(wait_for_rows());
+  for (AccountRow r = 1; r <= 2; ++r) EXPECT_THAT(workers.workers_of_row(r), SizeIs(1)) << r;
+  const std::size_t revived = events(1, "revived").size();
+  precise_sleep(6'000);
+  EXPECT_GT(events(1, "revived").size(), revived);
+}
+
+TEST_F(SmashCart, AnotherItemInTheListStartsNothing) {
+  play("strikes.scn", {1});
+  press("砸车", "");
+  ASSERT_TRUE(wait_for_rows());
+  EXPECT_EQ(workers.live_workers(), 0);
+  EXPECT_THAT(events(1, "targeted"), IsEmpty());
+  EXPECT_THAT(statuses(1), ElementsAre("开始运行1"));
+}
+
+// The minister at (400,500): found, clicked twice two seconds apart, then
+// skill 1 and the attack.
+TEST_F(Routine, TheMinisterIsShownClickedTwiceAndStruckWithOneAndA) {
+  play("daily.scn", {1});
+  press("功能", "兄弟会砍大臣");
+  ASSERT_TRUE(wait_for_rows());
+  EXPECT_THAT(statuses(1), ElementsAre("开始运行1", "已经找找到大臣", "大臣x+400大臣y500", "已经攻击大臣"));
+  const std::vector<std::int64_t> clicks = times(1, "targeted");
+  ASSERT_THAT(clicks, SizeIs(2));
+  EXPECT_GE(clicks[1] - clicks[0], 2000);
+  EXPECT_THAT(times(1, "targeted")[0], Ge(4000)) << "it waited for the minister to appear";
+  std::vector<std::string> keys = events(1, "keydown");
+  EXPECT_THAT(keys, ElementsAre("49", "65"));
+}
+
+}  // namespace
+}  // namespace orvo::testing
