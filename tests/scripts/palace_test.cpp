@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,7 @@ struct TotemCase {
   std::string map_click;
   std::string final_status;
 };
+void PrintTo(const TotemCase& c, std::ostream* os) { *os << "row " << c.row << " " << c.map_click; }
 
 class PalaceToTotem : public Palace, public ::testing::WithParamInterface<TotemCase> {};
 
