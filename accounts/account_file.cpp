@@ -23,21 +23,12 @@ std::string utf16_bytes_to_utf8(std::string_view bytes, bool little_endian) {
   return utf16_to_utf8(units);
 }
 
-// The file's text as UTF-8. Without a byte-order mark it is GBK, the
-// encoding the file has always had; a mark means an editor saved it as
-// Unicode (Notepad's "UTF-8 with BOM" or "Unicode"). UTF-8 is run through
-// the UTF-16 round trip only to replace its invalid bytes with U+FFFD.
-std::string decode(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) {
-    return utf16_to_utf8(utf8_to_utf16(bytes.substr(kUtf8Bom.size())));
-  }
-  if (bytes.starts_with(kUtf16LeBom)) return utf16_bytes_to_utf8(bytes.substr(2), true);
-  if (bytes.starts_with(kUtf16BeBom)) return utf16_bytes_to_utf8(bytes.substr(2), false);
-  return gbk_to_utf8(bytes);
-}
-
 bool is_blank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string malformed_message(int line_number) {
+  return std::string(kMalformedAccountFileMessage) + "\n（账号文件第" + std::to_string(line_number) + "行不是“账号=密码”）";
 }
 
 std::string too_many_message(int count) {
@@ -47,6 +38,17 @@ std::string too_many_message(int count) {
 
 }  // namespace
 
+// UTF-8 is run through the UTF-16 round trip only to replace its invalid
+// bytes with U+FFFD.
+std::string decode_user_text(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) {
+    return utf16_to_utf8(utf8_to_utf16(bytes.substr(kUtf8Bom.size())));
+  }
+  if (bytes.starts_with(kUtf16LeBom)) return utf16_bytes_to_utf8(bytes.substr(2), true);
+  if (bytes.starts_with(kUtf16BeBom)) return utf16_bytes_to_utf8(bytes.substr(2), false);
+  return gbk_to_utf8(bytes);
+}
+
 const std::string* AccountFile::line_for(AccountRow row) const {
   if (row < 1 || row > static_cast<int>(account_lines.size())) return nullptr;
   return &account_lines[row - 1];
@@ -54,7 +56,7 @@ const std::string* AccountFile::line_for(AccountRow row) const {
 
 AccountFile parse_account_file(std::string_view bytes) {
   AccountFile file;
-  const std::string text = decode(bytes);
+  const std::string text = decode_user_text(bytes);
   std::string_view rest = text;
   int line_number = 0;
   while (!rest.empty()) {
@@ -71,7 +73,7 @@ AccountFile parse_account_file(std::string_view bytes) {
     if (parts.size() < 2) {
       AccountFile bad;
       bad.status = AccountFileStatus::malformed;
-      bad.message = kMalformedAccountFileMessage;
+      bad.message = malformed_message(line_number);
       bad.bad_line = line_number;
       return bad;
     }
@@ -85,6 +87,11 @@ AccountFile parse_account_file(std::string_view bytes) {
   if (file.account_count > kMaxRows) {
     file.status = AccountFileStatus::too_many;
     file.message = too_many_message(file.account_count);
+  } else if (file.account_count == 0) {
+    // An empty roster with no word would look like a program that ignored
+    // the file.
+    file.status = AccountFileStatus::empty;
+    file.message = "账号文件里没有账号。";
   }
   return file;
 }
@@ -101,7 +108,9 @@ AccountFile load_account_file(const std::string& utf8_path) {
     file.message = "读取账号文件失败：" + utf8_path;
     return file;
   }
-  return parse_account_file(*bytes);
+  AccountFile file_read = parse_account_file(*bytes);
+  if (file_read.status == AccountFileStatus::empty) file_read.message = "账号文件里没有账号：" + utf8_path;
+  return file_read;
 }
 
 void fill_roster(Roster& roster, const AccountFile& file, bool hide_accounts) {

@@ -24,6 +24,7 @@ enum class AccountFileStatus {
   unreadable,  // missing file or empty path: no rows, not fatal
   malformed,   // a line without a password: no rows, the program ends
   too_many,    // more than kMaxRows accounts: the first kMaxRows are kept
+  empty,       // nothing but blank lines: no rows, not fatal
 };
 
 struct AccountFile {
@@ -33,7 +34,8 @@ struct AccountFile {
   std::vector<AccountEntry> entries;
 
   AccountFileStatus status = AccountFileStatus::ok;
-  std::string message;    // what to tell the user; empty when ok
+  std::string message;    // what to tell the user; empty when ok (for malformed: the
+                          // fixed text, then the line it stopped at)
   int bad_line = 0;       // 1-based line of the file, for malformed
   int account_count = 0;  // accounts in the file, before the kMaxRows cut
 
@@ -41,8 +43,13 @@ struct AccountFile {
   const std::string* line_for(AccountRow row) const;
 };
 
-// Bytes of the file -> lines and accounts. The file is GBK, or UTF-8 / UTF-16
-// when it starts with that encoding's byte-order mark. Lines end in CR LF or
+// The text of a file a user edits with an ordinary editor, as UTF-8: GBK,
+// the encoding these files have always had, or UTF-8 / UTF-16 when it starts
+// with that encoding's byte-order mark (what Notepad writes when told to
+// save as Unicode). Used for the account file and the settings files alike.
+std::string decode_user_text(std::string_view bytes);
+
+// Bytes of the file -> lines and accounts, decoded by decode_user_text. Lines end in CR LF or
 // a bare LF; a final line break makes no extra line; blank lines (nothing, or
 // only spaces and tabs) are skipped. Account is the text before the first
 // "=", password the text between the first and the second "=".

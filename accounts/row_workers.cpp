@@ -52,9 +52,12 @@ void RowWorkers::start_feature_rows(WorkerList& list, const WorkerEntry& entry, 
 }
 
 void RowWorkers::stop_checked_workers() {
+  finish_stops(request_stops());
+}
+
+RowWorkers::RequestedStops RowWorkers::request_stops() {
   ++stops_;
-  std::vector<AccountRow> rows;
-  std::vector<WorkerHandlePtr> stopped;
+  RequestedStops requested;
   for (AccountRow row = 1, n = roster_.row_count(); row <= n; ++row) {
     if (!roster_.is_ticked(row)) continue;
     // First the row's stop text, so that nothing its workers write from now
@@ -62,14 +65,32 @@ void RowWorkers::stop_checked_workers() {
     row_controls_.stop(row);
     std::vector<WorkerHandlePtr> workers = workers_.stop_row(row);
     if (workers.empty()) continue;
-    rows.push_back(row);
-    stopped.insert(stopped.end(), workers.begin(), workers.end());
+    requested.rows.push_back(row);
+    requested.workers.insert(requested.workers.end(), workers.begin(), workers.end());
   }
-  join_all_within(stopped, kStopGraceMs);
-  for (AccountRow row : rows) roster_.set_status(row, std::string(kStopText));
+  return requested;
+}
+
+void RowWorkers::finish_stops(const RequestedStops& requested) {
+  join_all_within(requested.workers, kStopGraceMs);
+  for (AccountRow row : requested.rows) roster_.set_status(row, std::string(kStopText));
+}
+
+void RowWorkers::mark_every_row_stopped() {
+  for (AccountRow row = 1, n = roster_.row_count(); row <= n; ++row) {
+    roster_.set_status(row, std::string(kStopText));
+    row_controls_.stop(row);
+  }
 }
 
 void RowWorkers::stop_all_async() {
+  // Requested here, on the caller's thread, so that a one-key login running
+  // beneath the window notices before its next step; only the waiting for
+  // the workers to unwind goes to the short-lived thread.
+  run_async([this, requested = request_stops()] { finish_stops(requested); });
+}
+
+void RowWorkers::run_async(std::function<void()> body) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::lock_guard lock(mutex_);
   for (auto it = stop_threads_.begin(); it != stop_threads_.end();) {
@@ -80,11 +101,38 @@ void RowWorkers::stop_all_async() {
       ++it;
     }
   }
-  stop_threads_.push_back({std::thread([this, done] {
-                             stop_checked_workers();
+  stop_threads_.push_back({std::thread([body = std::move(body), done] {
+                             body();
                              done->store(true);
                            }),
                            done});
+}
+
+void RowWorkers::add_login_worker(WorkerHandlePtr worker) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(login_workers_, [](const WorkerHandlePtr& w) { return w->finished(); });
+  login_workers_.push_back(std::move(worker));
+}
+
+void RowWorkers::stop_login(const std::string& text) {
+  for (AccountRow row = 1, n = roster_.row_count(); row <= n; ++row) {
+    if (!row_controls_.is_stopping(row)) roster_.set_status(row, text);
+  }
+  ++login_stops_;
+  std::vector<WorkerHandlePtr> stopped;
+  {
+    std::lock_guard lock(mutex_);
+    stopped.swap(login_workers_);
+  }
+  // Stopped here, at once, so that none of them writes a further step: the
+  // rows read text as soon as each worker's current wait or engine call ends.
+  for (const WorkerHandlePtr& worker : stopped) worker->stop();
+  run_async([this, stopped = std::move(stopped), text] {
+    join_all_within(stopped, kStopGraceMs);
+    for (const WorkerHandlePtr& worker : stopped) {
+      if (!row_controls_.is_stopping(worker->row())) roster_.set_status(worker->row(), text);
+    }
+  });
 }
 
 void RowWorkers::wait_stop_all() {

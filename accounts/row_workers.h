@@ -8,6 +8,7 @@
 // workers, the login), not only those the last start listed.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,10 @@ class RowWorkers {
   // unwound (at most kStopGraceMs) the status cell reads "停止" too.
   // Unticked rows keep running. Returns when the statuses are written.
   void stop_checked_workers();
+  // Stop-all before any login has found windows: a login may still be
+  // launching clients, so every roster row (ticked or not) reads "停止",
+  // which ends the launch at its next row.
+  void mark_every_row_stopped();
   // Runs stop_checked_workers on a short-lived thread of its own and
   // returns at once (the window stays responsive).
   void stop_all_async();
@@ -73,14 +78,35 @@ class RowWorkers {
   // window's thread notes it at its start and gives up when it changes.
   std::uint64_t stop_count() const { return stops_.load(); }
 
+  // The one-key login's workers, so that 停止登录 stops them and no other.
+  void add_login_worker(WorkerHandlePtr worker);
+  // 停止登录: every roster row whose RowControl is not "停止" reads text at
+  // once; a one-key login still launching or binding gives up (it notes
+  // login_stop_count), and the login workers are stopped; once they have
+  // unwound (at most kStopGraceMs) their rows read text again, unless their
+  // RowControl reads "停止". RowControl is not changed and feature workers
+  // run on. The waiting is done on a short-lived thread; returns at once.
+  void stop_login(const std::string& text);
+  std::uint64_t login_stop_count() const { return login_stops_.load(); }
+
  private:
   struct StopThread {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
   };
 
+  // Stop-all in two halves: the requests (at once) and the wait for the
+  // workers to unwind with the "停止" statuses after it.
+  struct RequestedStops {
+    std::vector<AccountRow> rows;
+    std::vector<WorkerHandlePtr> workers;
+  };
+  RequestedStops request_stops();
+  void finish_stops(const RequestedStops& requested);
+
   // Marks the ticked rows; false when a stop-all came meanwhile.
   bool mark_rows(const std::string& text, int per_row_pause_ms, std::uint64_t stops_seen);
+  void run_async(std::function<void()> body);
 
   Roster& roster_;
   RowControls& row_controls_;
@@ -88,9 +114,11 @@ class RowWorkers {
   // (its pauses let the window run stop-all) gives up instead of marking
   // and starting the rows after the stop.
   std::atomic<std::uint64_t> stops_{0};
+  std::atomic<std::uint64_t> login_stops_{0};
   Workers& workers_;
   std::mutex mutex_;
   std::vector<StopThread> stop_threads_;
+  std::vector<WorkerHandlePtr> login_workers_;  // guarded by mutex_
 };
 
 }  // namespace orvo

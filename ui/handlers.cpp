@@ -16,6 +16,14 @@ void ControlHandlers::on_window_created() {
   d_.window.set_text_of("编辑框1", texts.account_path);
   d_.window.set_text_of("编辑框2", texts.game_path);
   d_.window.set_text_of("编辑框28", texts.character_name);
+  // What the boxes hold, which is not always what the files hold (a text
+  // box ends at a NUL byte): a file is written back only when its box
+  // changed from this.
+  loaded_settings_ = settings_texts();
+}
+
+SettingsTexts ControlHandlers::settings_texts() {
+  return SettingsTexts{d_.window.text_of("编辑框1"), d_.window.text_of("编辑框2"), d_.window.text_of("编辑框28")};
 }
 
 void ControlHandlers::on_window_destroying() {
@@ -23,15 +31,22 @@ void ControlHandlers::on_window_destroying() {
   // thread beneath the closing window: it would go on launching clients for
   // a program without a window.
   d_.state.row_workers.stop_every_row();
-  SettingsFiles(settings_dir_).save(SettingsTexts{d_.window.text_of("编辑框1"), d_.window.text_of("编辑框2"),
-                                                  d_.window.text_of("编辑框28")});
+  closing_ = true;
+  if (!loaded_settings_) return;
+  const std::vector<SettingsWriteFailure> failures =
+      SettingsFiles(settings_dir_).save_changes(*loaded_settings_, settings_texts());
+  // The user's edit would be lost without a word: say which file and why.
+  if (!failures.empty()) d_.window.show_message(settings_not_saved_message(failures));
 }
 
 void ControlHandlers::on_click(const std::string& control) {
   if (closing_) return;
   Roster& roster = d_.state.roster;
   if (control == "一键登录") {
-    if (d_.one_key_login) report_account_file(d_.one_key_login().account_file);
+    if (!d_.one_key_login) return;
+    const OneKeyLoginResult result = d_.one_key_login();
+    // Closed while the login ran: nobody is left to read a message.
+    if (!closing_) report_account_file(result.account_file);
   } else if (control == "全部停止") {
     stop_all();
   } else if (control == "停止登录") {
@@ -78,21 +93,14 @@ bool ControlHandlers::report_account_file(const AccountFile& file) {
 
 void ControlHandlers::stop_all() {
   ProgramState& s = d_.state;
-  // Before any login has found windows, a login may still be launching
-  // clients: every row is told to stop, which ends it at its next row.
-  if (s.row_windows.size() == 0) {
-    for (AccountRow row = 1, n = s.roster.row_count(); row <= n; ++row) {
-      s.roster.set_status(row, std::string(kStopText));
-      s.row_controls.stop(row);
-    }
-  }
+  if (s.row_windows.size() == 0) s.row_workers.mark_every_row_stopped();
   s.row_workers.stop_all_async();
 }
 
 void ControlHandlers::mark_login_stopped() {
-  ProgramState& s = d_.state;
-  for (AccountRow row = 1, n = s.roster.row_count(); row <= n; ++row)
-    if (!s.row_controls.is_stopping(row)) s.roster.set_status(row, "停止打开");
+  // A one-key login still launching or binding (this handler runs inside
+  // one of its pauses) gives up at its next step, and its workers stop.
+  d_.state.row_workers.stop_login(std::string(kLoginStoppedText));
 }
 
 void ControlHandlers::start_feature(const Feature& feature) {

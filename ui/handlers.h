@@ -52,9 +52,12 @@ class ControlHandlers final : public WindowEvents {
   // Tells the user what went wrong with the account file; a malformed one
   // ends the program. False when the program is ending.
   bool report_account_file(const AccountFile& file);
+  SettingsTexts settings_texts();
 
   HandlerDependencies d_;
   std::string settings_dir_;
+  // The texts of the settings boxes just after loading; none before.
+  std::optional<SettingsTexts> loaded_settings_;
   bool closing_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "ui/settings_files.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "accounts/account_file.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -8,9 +12,37 @@ namespace orvo {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+fs::path fs_path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 std::string load_text(const std::string& path) {
   const auto bytes = read_file(path);
-  return bytes ? gbk_to_utf8(*bytes) : std::string{};
+  return bytes ? decode_user_text(*bytes) : std::string{};
+}
+
+bool read_only(const fs::file_status& status) {
+  return fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// Why a write failed, found by looking at the place afterwards: the write
+// itself only says that it failed.
+std::string why_not_written(const std::string& path) {
+  std::error_code error;
+  const fs::path target = fs_path(path);
+  if (!fs::is_directory(target.parent_path(), error)) return "文件夹不存在";
+  const fs::file_status status = fs::status(target, error);
+  if (fs::is_directory(status)) return "同名的是一个文件夹";
+  if (read_only(status)) return "文件是只读的";
+  return "文件被其他程序占用，或没有写入的权限";
+}
+
+void write_one(const std::string& path, const std::string& text, std::vector<SettingsWriteFailure>& failures) {
+  // A read-only file is the user's way of saying "keep this": it is not
+  // replaced, on any system (a POSIX rename would replace it regardless).
+  std::error_code error;
+  const bool written = !read_only(fs::status(fs_path(path), error)) && write_file_atomic(path, utf8_to_gbk(text));
+  if (!written) failures.push_back({path, why_not_written(path)});
 }
 
 }  // namespace
@@ -27,13 +59,28 @@ SettingsTexts SettingsFiles::load() const {
   return texts;
 }
 
-bool SettingsFiles::save(const SettingsTexts& texts) const {
-  // Each file is tried even when an earlier one failed: losing one setting
-  // is better than losing three.
-  bool ok = write_file_atomic(path_of(kAccountPathFile), utf8_to_gbk(texts.account_path));
-  ok = write_file_atomic(path_of(kGamePathFile), utf8_to_gbk(texts.game_path)) && ok;
-  ok = write_file_atomic(path_of(kCharacterNameFile), utf8_to_gbk(texts.character_name)) && ok;
-  return ok;
+std::vector<SettingsWriteFailure> SettingsFiles::save(const SettingsTexts& texts) const {
+  std::vector<SettingsWriteFailure> failures;
+  write_one(path_of(kAccountPathFile), texts.account_path, failures);
+  write_one(path_of(kGamePathFile), texts.game_path, failures);
+  write_one(path_of(kCharacterNameFile), texts.character_name, failures);
+  return failures;
+}
+
+std::vector<SettingsWriteFailure> SettingsFiles::save_changes(const SettingsTexts& before,
+                                                              const SettingsTexts& now) const {
+  std::vector<SettingsWriteFailure> failures;
+  if (now.account_path != before.account_path) write_one(path_of(kAccountPathFile), now.account_path, failures);
+  if (now.game_path != before.game_path) write_one(path_of(kGamePathFile), now.game_path, failures);
+  if (now.character_name != before.character_name)
+    write_one(path_of(kCharacterNameFile), now.character_name, failures);
+  return failures;
+}
+
+std::string settings_not_saved_message(const std::vector<SettingsWriteFailure>& failures) {
+  std::string text = "以下设置没有保存，这次的修改下次启动时不会出现：";
+  for (const SettingsWriteFailure& failure : failures) text += "\n" + failure.path + "（" + failure.reason + "）";
+  return text;
 }
 
 }  // namespace orvo

@@ -1,39 +1,110 @@
 #include "accounts/login/client_launch.h"
 
+#include "runtime/clock.h"
 #include "runtime/timing.h"
 #include "scripts/primitives/search.h"
 
 namespace orvo {
+namespace {
 
-LaunchResult launch_client(const Session& session, ClientPlatform& platform, AccountRow row) {
-  const std::string program = session.controls.text(controls::编辑框2);
-  std::string error;
-  if (!platform.start_program(program, program_folder_of(program), error)) {
-    // Without a client there is no launcher to wait for; waiting would hold
-    // the login until the user stops it.
-    session.status(row, "游戏启动失败：" + error);
-    return LaunchResult::not_started;
-  }
+constexpr Rect kStartButtonArea{1292, 670, 1481, 757};
+constexpr Rect kAccountTabArea{1126, 432, 1190, 461};
+
+enum class ClickThrough { account_screen, stopped, timed_out, ended };
+
+// The launcher loop: "陆" when it shows, then "密码陆" and the account tab.
+// Ends at the account screen, at a stop (of the row when row is not 0, or
+// of the login), when pid (not 0) is no longer running, or after
+// kLauncherLimitMs.
+ClickThrough click_through(const Session& session, ClientPlatform& platform, AccountRow row, ProcessId pid,
+                           const std::function<bool()>& stopped) {
   AutomationEngine& screen = session.screen_engine;
+  const std::int64_t deadline = current_clock().now_ms() + kLauncherLimitMs;
   for (;;) {
-    if (session.stopping(row)) return LaunchResult::stopped;
-    if (find_image(screen, Rect{1292, 670, 1481, 757}, "陆.bmp", kNear, 0.9)) {
+    if ((row != 0 && session.stopping(row)) || (stopped && stopped())) return ClickThrough::stopped;
+    if (pid != 0 && !process_running(platform, pid)) return ClickThrough::ended;
+    if (current_clock().now_ms() >= deadline) return ClickThrough::timed_out;
+    if (find_image(screen, kStartButtonArea, "陆.bmp", kNear, 0.9)) {
       precise_sleep(500);
       screen.MoveTo(1482, 716);
       precise_sleep(500);
       screen.LeftClick();
     }
-    Hit account_screen = find_image(screen, Rect{1126, 432, 1190, 461}, "密码陆.bmp", kNear, 0.9);
+    Hit account_screen = find_image(screen, kAccountTabArea, "密码陆.bmp", kNear, 0.9);
     precise_sleep(500);
     if (account_screen) {
       screen.MoveTo(1356, 119);
       precise_sleep(500);
       screen.LeftClick();
       precise_sleep(500);
-      session.status_unless_stopping(row, "账密界面");
-      return LaunchResult::at_account_screen;
+      return ClickThrough::account_screen;
     }
   }
+}
+
+}  // namespace
+
+LaunchResult launch_client(const Session& session, ClientPlatform& platform, AccountRow row,
+                           const std::function<bool()>& stopped, std::string* error) {
+  const std::string program = session.controls.text(controls::编辑框2);
+  std::string why;
+  ProcessId pid = 0;
+  if (!platform.start_program(program, program_folder_of(program), pid, why)) {
+    // Without a client there is no launcher to wait for; waiting would hold
+    // the login until the user stops it.
+    session.status(row, std::string(kStartFailedStatus) + why);
+    if (error) *error = why;
+    return LaunchResult::not_started;
+  }
+  auto login_stopped = [&] { return stopped && stopped(); };
+  switch (click_through(session, platform, row, pid, stopped)) {
+    case ClickThrough::account_screen:
+      if (!login_stopped()) session.status_unless_stopping(row, "账密界面");
+      return LaunchResult::at_account_screen;
+    case ClickThrough::stopped: return LaunchResult::stopped;
+    case ClickThrough::ended:
+      if (!login_stopped()) session.status(row, std::string(kLauncherEndedStatus));
+      return LaunchResult::ended;
+    case ClickThrough::timed_out:
+      // A client hanging on its launcher (or some other program named as
+      // the game) would stay behind for every later login to trip over.
+      platform.terminate_process(pid);
+      if (!login_stopped()) session.status(row, std::string(kLauncherTimeoutStatus));
+      return LaunchResult::timed_out;
+  }
+  return LaunchResult::stopped;
+}
+
+std::vector<ScreenPoint> launcher_spots(const Session& session) {
+  std::vector<ScreenPoint> spots;
+  AutomationEngine& screen = session.screen_engine;
+  if (Hit start = find_image(screen, kStartButtonArea, "陆.bmp", kNear, 0.9)) spots.push_back({start.x, start.y});
+  if (Hit tab = find_image(screen, kAccountTabArea, "密码陆.bmp", kNear, 0.9)) spots.push_back({tab.x, tab.y});
+  return spots;
+}
+
+bool finish_open_launchers(const Session& session, ClientPlatform& platform, const std::function<bool()>& stopped) {
+  // Every launcher shows at the same place, so at most one per running
+  // client can be waiting there, one above the other.
+  const std::size_t clients = find_clients(platform, kClientImageName).size();
+  if (clients == 0) return true;
+  for (std::size_t i = 0; i < clients; ++i) {
+    if (launcher_spots(session).empty()) return true;
+    if (click_through(session, platform, 0, 0, stopped) == ClickThrough::stopped) return false;
+  }
+  // Still there: a client that does not get past its launcher is ended.
+  const std::vector<ScreenPoint> spots = launcher_spots(session);
+  if (spots.empty()) return true;
+  const std::vector<WindowRecord> windows = platform.top_level_windows();
+  for (ProcessId pid : find_clients(platform, kClientImageName)) {
+    bool on_launcher = false;
+    for (const WindowRecord& record : windows) {
+      if (record.process_id != pid || !record.visible) continue;
+      for (const ScreenPoint& spot : spots) on_launcher = on_launcher || record.contains(spot.x, spot.y);
+    }
+    if (on_launcher) platform.terminate_process(pid);
+  }
+  return !(stopped && stopped());
 }
 
 void activate_taskbar_buttons(const Session& session, int roster_rows) {

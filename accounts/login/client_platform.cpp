@@ -27,20 +27,53 @@ WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid) {
   return window_of_process(platform, platform.top_level_windows(), pid);
 }
 
-WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid) {
+WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid,
+                               const std::vector<ScreenPoint>& skip) {
   const WindowRecord* first = nullptr;
   for (const WindowRecord& record : windows) {
     if (record.process_id != pid) continue;
+    bool skipped = false;
+    for (const ScreenPoint& point : skip) skipped = skipped || record.contains(point.x, point.y);
+    if (skipped) continue;
     if (record.visible) return platform.root_owner(record.window);
     if (!first) first = &record;
   }
   return first ? platform.root_owner(first->window) : 0;
 }
 
+bool process_running(ClientPlatform& platform, ProcessId pid) {
+  for (const ProcessEntry& process : platform.processes()) {
+    if (process.pid == pid) return true;
+  }
+  return false;
+}
+
 std::string program_folder_of(std::string_view program) {
   std::size_t last = program.find_last_of("\\/");
   // The separator stays: "C:" alone would mean drive C's current folder, not its root.
   return last == std::string_view::npos ? std::string() : std::string(program.substr(0, last + 1));
+}
+
+std::string fill_message_inserts(std::string_view message, std::string_view program) {
+  std::string text;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    if (c == '%' && i + 1 < message.size() && message[i + 1] >= '1' && message[i + 1] <= '9') {
+      if (message[i + 1] == '1' && (i + 2 >= message.size() || message[i + 2] < '0' || message[i + 2] > '9')) {
+        text += program;
+      }
+      ++i;
+      while (i + 1 < message.size() && message[i + 1] >= '0' && message[i + 1] <= '9') ++i;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+      continue;
+    }
+    text += c;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace orvo

@@ -29,6 +29,11 @@ struct WindowRecord {
   std::string title;
   std::string class_name;  // at most 50 characters
   bool visible = true;
+  // The window's rectangle on the screen (right and bottom excluded); empty
+  // when unknown.
+  int left = 0, top = 0, right = 0, bottom = 0;
+
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
 class ClientPlatform {
@@ -41,9 +46,10 @@ class ClientPlatform {
 
   // Starts program (a UTF-8 path) with no command line and default window
   // settings in working_folder ("" for the current folder), waits up to 1 s
-  // for it to be idle for input, and lets go of it. False with the system's
-  // reason in error when it cannot be started.
-  virtual bool start_program(const std::string& program, const std::string& working_folder,
+  // for it to be idle for input, and lets go of it; started is its process
+  // id. False when it cannot be started, with the reason in error as plain
+  // text for the status column (no unfilled "%1" of a system message).
+  virtual bool start_program(const std::string& program, const std::string& working_folder, ProcessId& started,
                              std::string& error) = 0;
 
   // Every top-level window, in the order the system enumerates them.
@@ -58,7 +64,14 @@ class ClientPlatform {
 
   // Ends a process with exit code 0; false when it cannot.
   virtual bool terminate_process(ProcessId pid) = 0;
+
+  // Whether the window still exists (the client was not closed or ended).
+  // Called from the login workers' threads.
+  virtual bool window_exists(WindowHandle window) = 0;
 };
+
+// Whether a fresh snapshot lists pid.
+bool process_running(ClientPlatform& platform, ProcessId pid);
 
 // The pids of the processes whose image name equals image_name, ignoring
 // the case of ASCII letters, in snapshot order.
@@ -68,11 +81,21 @@ std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view i
 // first of any when none is visible); 0 when pid owns none. Hidden windows
 // come first in some systems' order (Wine's per-thread IME window has no
 // owner), and binding a row to one would drive nothing.
+// Windows that contain one of the skip points are passed over too: that is
+// how discovery leaves out a launcher still on the screen.
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
 WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid);
-WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid);
+WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid,
+                               const std::vector<ScreenPoint>& skip = {});
 
 // The working folder a program is started in: its path up to and including
 // the last "\" (or "/"); "" when there is none.
 std::string program_folder_of(std::string_view program);
+
+// A system message made fit for the status column: "%1" becomes program,
+// any other insert ("%2".."%99") is dropped, and line breaks become spaces.
+std::string fill_message_inserts(std::string_view message, std::string_view program);
 
 }  // namespace orvo

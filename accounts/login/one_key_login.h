@@ -1,7 +1,8 @@
 #pragma once
 // 一键登录: bring the running clients up to the roster's rows, click the new
-// ones' launchers through, bind row i's engine to the i-th client's window,
-// and start one login worker per row.
+// ones' launchers through, bind row i's engine to the i-th client's game
+// window, and start one login worker per row. Every wait is bounded: a
+// client that hangs or dies on its launcher costs its row, not the login.
 //
 // Runs on the user-interface thread. Every pause goes through
 // precise_sleep, which keeps the window's messages flowing, so stop-all and
@@ -33,6 +34,10 @@ inline constexpr int kBindMode = 0;
 inline constexpr std::string_view kNoWindowStatus = "未找到游戏窗口，未登录";
 inline constexpr std::string_view kBindFailedStatus = "绑定失败，未登录";
 inline constexpr std::string_view kNotBoundStatus = "未绑定游戏窗口，未登录";
+// Rows whose client was not launched because the launches before failed.
+inline constexpr std::string_view kLaunchAbandonedStatus = "游戏连续启动失败，未再启动";
+// What 停止登录 writes into the rows it stops.
+inline constexpr std::string_view kLoginStoppedText = "停止打开";
 
 struct OneKeyLoginContext {
   const Session& session;
@@ -44,8 +49,9 @@ struct OneKeyLoginContext {
 
 enum class OneKeyLoginEnd {
   workers_started,   // one login worker per roster row
-  stopped,           // stop-all (or the window closing) came during launch or binding
-  launch_failed,     // the game program could not be started (the row's status says why)
+  stopped,           // stop-all, 停止登录 or the window closing came during launch or binding
+  launch_failed,     // some clients could not be launched (the rows left without one say why);
+                     // the running ones got their login workers all the same
   bad_account_file,  // malformed: the window shows account_file.message and ends the program
   already_running,   // a one-key login was still running
 };

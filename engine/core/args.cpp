@@ -80,6 +80,14 @@ std::string normalize_resource_name(std::string_view name) {
     pending_separator = false;
     out += c;
   }
+  // A ".." part would leave the resource folder ("..\\x.bmp"): such a name
+  // names nothing.
+  for (std::size_t start = 0; start <= out.size();) {
+    std::size_t end = out.find('/', start);
+    if (end == std::string::npos) end = out.size();
+    if (end - start == 2 && out.compare(start, 2, "..") == 0) return {};
+    start = end + 1;
+  }
   return out;
 }
 

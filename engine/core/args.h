@@ -59,8 +59,9 @@ std::optional<int> required_matches(double similarity, int total);
 // A template name as the scripts write it, as a relative path with '/'
 // separators: any run of '\' and '/' is one separator ("日常活动\\日常活动.bmp"
 // holds two backslashes in the script text), and leading separators are
-// dropped, so every name stays under the resource folder. "" for a name
-// that names nothing.
+// dropped, so every name stays under the resource folder; a name with a
+// ".." part would leave it and names nothing. "" for a name that names
+// nothing.
 std::string normalize_resource_name(std::string_view name);
 
 // "index|x|y"; "-1|-1|-1" for no match.

@@ -143,6 +143,9 @@ struct Engine::State {
     auto list = std::make_shared<TemplateList>();
     for (const std::string& name : split(names, "|")) {
       const std::string path = resource_path(folder, name);
+      if (path.empty() && name.find("..") != std::string::npos) {
+        log_once("outside:" + name, "template \"" + name + "\" leaves the template folder; it never matches");
+      }
       list->push_back(path.empty() ? nullptr : TemplateCache::shared().slot(path));
     }
     if (lists.size() >= kMaxRememberedLists) lists.clear();

@@ -28,7 +28,8 @@ struct ParseCase {
 TEST(AccountFile, ParsesLinesAccountsAndPasswords) {
   const std::string bom = "\xEF\xBB\xBF";
   const ParseCase cases[] = {
-      {"empty", "", {}, {}},
+      {"empty", "", {}, {}, AccountFileStatus::empty},
+      {"only blank lines", "\r\n  \r\n\t\n", {}, {}, AccountFileStatus::empty},
       {"CR LF", "a=1\r\nb=2", {"a=1", "b=2"}, {{"a", "1"}, {"b", "2"}}},
       {"final CR LF makes no line", "a=1\r\nb=2\r\n", {"a=1", "b=2"}, {{"a", "1"}, {"b", "2"}}},
       {"bare LF", "a=1\nb=2\n", {"a=1", "b=2"}, {{"a", "1"}, {"b", "2"}}},
@@ -57,7 +58,11 @@ TEST(AccountFile, ParsesLinesAccountsAndPasswords) {
     for (const AccountEntry& e : file.entries) accounts.emplace_back(e.account, e.password);
     EXPECT_THAT(accounts, ElementsAreArray(c.accounts));
     if (c.status == AccountFileStatus::malformed) {
-      EXPECT_EQ(file.message, "请输入正确的账号密码路径和格式！！");
+      // The old text, then where the reading stopped.
+      EXPECT_EQ(file.message, "请输入正确的账号密码路径和格式！！\n（账号文件第" + std::to_string(c.bad_line) +
+                                  "行不是“账号=密码”）");
+    } else if (c.status == AccountFileStatus::empty) {
+      EXPECT_EQ(file.message, "账号文件里没有账号。");
     } else {
       EXPECT_EQ(file.message, "");
     }
@@ -110,6 +115,10 @@ TEST(AccountFile, ReadsAFileByChinesePathAndReportsAMissingOne) {
   EXPECT_THAT(file.account_lines, ElementsAreArray({"王五=密码"}));
 
   EXPECT_EQ(load_account_file(folder / "none.txt").status, AccountFileStatus::unreadable);
+  ASSERT_TRUE(write_file_atomic(folder / "空.txt", "\r\n"));
+  const AccountFile empty = load_account_file(folder / "空.txt");
+  EXPECT_EQ(empty.status, AccountFileStatus::empty);
+  EXPECT_EQ(empty.message, "账号文件里没有账号：" + (folder / "空.txt"));
   const AccountFile no_path = load_account_file("");
   EXPECT_EQ(no_path.status, AccountFileStatus::unreadable);
   EXPECT_FALSE(no_path.message.empty());

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/files.h"
+#include "core/paths.h"
 #include "core/text.h"
 #include "engine/core/bmp.h"
 #include "tests/support/temp_folder.h"
@@ -151,6 +152,49 @@ TEST_F(TemplateToolTest, WrongCommandLinesSayWhy) {
   EXPECT_EQ(tool({"find", "--screenshot", dir_ / "bad.bmp", "--names", "a.bmp"}), 1);
   EXPECT_EQ(tool({"help"}), 0);
   EXPECT_NE(out_.str().find("orvo-template find"), std::string::npos);
+}
+
+// The template folder is dir_/t; a.bmp also lies beside it, where a name
+// with ".." would reach it.
+TEST_F(TemplateToolTest, ANameLeavingTheTemplateFolderIsRefusedAndAFolderIsNoFile) {
+  std::filesystem::create_directories(test_support::fs_path(dir_ / "t") / "x.bmp");
+  ASSERT_TRUE(write_file_atomic(join_path(dir_ / "t", "b.bmp"), engine::encode_bmp(b_)));
+  ASSERT_EQ(tool({"find", "--screenshot", dir_ / "shot.bmp", "--folder", dir_ / "t", "--names",
+                  "..\\a.bmp|x.bmp|sub/../../a.bmp", "--sim", "0.8"}),
+            0)
+      << err_.str();
+  const std::string out = out_.str();
+  EXPECT_NE(out.find("result: -1|-1|-1"), std::string::npos) << "the engine never reads outside: " << out;
+  EXPECT_NE(out.find("[0] \"..\\a.bmp\": leaves the template folder"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1] \"x.bmp\": not a file"), std::string::npos) << out;
+  EXPECT_NE(out.find("[2] \"sub/../../a.bmp\": leaves the template folder"), std::string::npos) << out;
+}
+
+TEST_F(TemplateToolTest, AnInvertedRectangleSaysSo) {
+  const std::string shot = dir_ / "shot.bmp";
+  ASSERT_EQ(tool({"find", "--screenshot", shot, "--folder", dir_.path(), "--names", "a.bmp", "--rect", "61,40,50,47"}),
+            0);
+  EXPECT_NE(out_.str().find("searches nothing (the rectangle is inverted: left 61 > right 50)"), std::string::npos)
+      << out_.str();
+  EXPECT_EQ(tool({"cut", "--screenshot", shot, "--rect", "50,47,61,40", "--out", dir_ / "new.bmp"}), 1);
+  EXPECT_EQ(err_.str(), "the rectangle is inverted: top 47 > bottom 40\n");
+  EXPECT_FALSE(read_file(dir_ / "new.bmp"));
+}
+
+TEST_F(TemplateToolTest, AnEntryNeedsAWord) {
+  EXPECT_EQ(tool({"entry", "--screenshot", dir_ / "shot.bmp", "--rect", "120,30,123,32", "--word", "", "--colors",
+                  "ffffff-000000"}),
+            2);
+  EXPECT_NE(err_.str().find("--word is empty"), std::string::npos) << err_.str();
+}
+
+TEST_F(TemplateToolTest, ACutOfOnePixelOrOneColourSpeaksOfNoCorners) {
+  ASSERT_EQ(tool({"cut", "--screenshot", dir_ / "shot.bmp", "--rect", "50,40,50,40", "--out", dir_ / "one.bmp"}), 0);
+  EXPECT_NE(out_.str().find("1x1 from (50,40); a single pixel, compared as it is"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("corner"), std::string::npos) << out_.str();
+  ASSERT_EQ(tool({"cut", "--screenshot", dir_ / "shot.bmp", "--rect", "0,0,3,3", "--out", dir_ / "flat.bmp"}), 0);
+  EXPECT_NE(out_.str().find("one colour throughout"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("corner"), std::string::npos) << out_.str();
 }
 
 }  // namespace

@@ -93,10 +93,48 @@ TEST_F(HandlersTest, MalformedAccountFileEndsTheProgramButKeepsTheChosenPath) {
   window_.dialog_answer = path("bad.txt");
   handlers().on_click("按钮1");
   handlers().on_click("按钮_输入账号");
-  EXPECT_EQ(window_.messages, (std::vector<std::string>{"请输入正确的账号密码路径和格式！！"}));
+  EXPECT_EQ(window_.messages,
+            (std::vector<std::string>{"请输入正确的账号密码路径和格式！！\n（账号文件第2行不是“账号=密码”）"}));
   EXPECT_TRUE(window_.closed);
   handlers().on_window_destroying();
   EXPECT_EQ(gbk_to_utf8(read_file(path("账密.ini")).value_or("")), path("bad.txt"));
+}
+
+// Closing the window writes back only what the user changed: a file the
+// window could not show as it is (UTF-8 read as GBK here) keeps its bytes.
+TEST_F(HandlersTest, ClosingWritesOnlyTheSettingsTheUserChanged) {
+  const std::string utf8_path = "C:\\账号\\列表.txt";
+  write_file_atomic(path("账密.ini"), utf8_path);
+  write_file_atomic(path("游戏.ini"), "\xAA\xA1");
+  handlers().on_window_created();
+  window_.texts["编辑框28"] = "小明";
+  handlers().on_window_destroying();
+  EXPECT_EQ(read_file(path("账密.ini")), utf8_path);
+  EXPECT_EQ(read_file(path("游戏.ini")), "\xAA\xA1");
+  EXPECT_EQ(read_file(path("角色取名.ini")), utf8_to_gbk("小明"));
+  EXPECT_TRUE(window_.messages.empty());
+}
+
+TEST_F(HandlersTest, ASettingThatCannotBeSavedIsNamedWithTheReasonAtClosing) {
+  handlers().on_window_created();
+  fs::create_directory(test_support::fs_path(path("游戏.ini")));
+  window_.texts["编辑框2"] = "D:\\征途\\zhengtu.dat";
+  window_.texts["编辑框1"] = "D:\\accounts.txt";
+  handlers().on_window_destroying();
+  ASSERT_EQ(window_.messages.size(), 1u);
+  EXPECT_NE(window_.messages[0].find(path("游戏.ini") + "（同名的是一个文件夹）"), std::string::npos)
+      << window_.messages[0];
+  EXPECT_EQ(window_.messages[0].find("账密.ini"), std::string::npos) << "that one was saved";
+  EXPECT_EQ(read_file(path("账密.ini")), "D:\\accounts.txt");
+}
+
+TEST_F(HandlersTest, AnEmptyAccountFileSaysItHoldsNoAccount) {
+  write_file_atomic(path("accounts.txt"), "\r\n  \r\n");
+  window_.texts["编辑框1"] = path("accounts.txt");
+  EXPECT_TRUE(handlers().reload_roster());
+  EXPECT_EQ(window_.messages, (std::vector<std::string>{"账号文件里没有账号：" + path("accounts.txt")}));
+  EXPECT_FALSE(window_.closed);
+  EXPECT_EQ(roster_.row_count(), 0);
 }
 
 TEST_F(HandlersTest, CancelledDialogLeavesTheTextBox) {

@@ -1,5 +1,6 @@
 #include "ui/settings_files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,12 +14,16 @@ namespace orvo {
 namespace {
 
 using test_support::TempFolder;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace fs = std::filesystem;
 
 TEST(SettingsFiles, RoundTripGbkBytesExactly) {
   TempFolder folder("orvo-设置");
   const SettingsFiles settings(folder.path());
   const SettingsTexts texts{"D:\\账号\\账号 1.txt", "E:\\征途\\zhengtu.exe\r\n", "小明"};
-  ASSERT_TRUE(settings.save(texts));
+  ASSERT_THAT(settings.save(texts), IsEmpty());
 
   // On disk: the text in GBK, nothing before or after it.
   EXPECT_EQ(read_file(folder / "账密.ini"), utf8_to_gbk(texts.account_path));
@@ -40,29 +45,100 @@ TEST(SettingsFiles, MissingFilesGiveEmptyTextsAndEmptyTextsGiveEmptyFiles) {
   EXPECT_EQ(loaded.game_path, "C:\\game.exe");
   EXPECT_EQ(loaded.character_name, "");
 
-  ASSERT_TRUE(settings.save(SettingsTexts{}));
+  ASSERT_THAT(settings.save(SettingsTexts{}), IsEmpty());
   EXPECT_EQ(read_file(folder / "账密.ini"), "");
   EXPECT_EQ(read_file(folder / "游戏.ini"), "");
   EXPECT_EQ(read_file(folder / "角色取名.ini"), "");
 }
 
+// An editor may have saved a settings file as Unicode; it reads as the
+// account file does.
+TEST(SettingsFiles, ByteOrderMarksAreReadAsTheAccountFileReadsThem) {
+  TempFolder folder;
+  const SettingsFiles settings(folder.path());
+  ASSERT_TRUE(write_file_atomic(folder / "账密.ini", "\xEF\xBB\xBF" "C:\\账号\\列表.txt"));
+  ASSERT_TRUE(write_file_atomic(folder / "游戏.ini", std::string("\xFF\xFE" "C\0:\0\\\0" "\xC1\x5F", 10)));
+  ASSERT_TRUE(write_file_atomic(folder / "角色取名.ini", utf8_to_gbk("小明")));
+  const SettingsTexts loaded = settings.load();
+  EXPECT_EQ(loaded.account_path, "C:\\账号\\列表.txt");
+  EXPECT_EQ(loaded.game_path, "C:\\忁");
+  EXPECT_EQ(loaded.character_name, "小明");
+}
+
+// What the window cannot hold (UTF-8 read as GBK, text after a NUL, GBK's
+// user-defined characters) must survive a close that changed nothing.
+TEST(SettingsFiles, OnlyChangedTextsAreWrittenSoUnchangedFilesKeepEveryByte) {
+  TempFolder folder;
+  const SettingsFiles settings(folder.path());
+  const std::string utf8_without_mark = "C:\\账号\\列表.txt";
+  const std::string after_nul("C:\\game.exe\0tail", 16);
+  const std::string user_defined = "\xAA\xA1\xFE\xFE";
+  ASSERT_TRUE(write_file_atomic(folder / "账密.ini", utf8_without_mark));
+  ASSERT_TRUE(write_file_atomic(folder / "游戏.ini", after_nul));
+  ASSERT_TRUE(write_file_atomic(folder / "角色取名.ini", user_defined));
+  const SettingsTexts loaded = settings.load();
+
+  // Nothing changed: nothing is written.
+  EXPECT_THAT(settings.save_changes(loaded, loaded), IsEmpty());
+  EXPECT_EQ(read_file(folder / "账密.ini"), utf8_without_mark);
+  EXPECT_EQ(read_file(folder / "游戏.ini"), after_nul);
+  EXPECT_EQ(read_file(folder / "角色取名.ini"), user_defined);
+
+  // One box changed: its file alone.
+  SettingsTexts now = loaded;
+  now.character_name = "小红";
+  EXPECT_THAT(settings.save_changes(loaded, now), IsEmpty());
+  EXPECT_EQ(read_file(folder / "角色取名.ini"), utf8_to_gbk("小红"));
+  EXPECT_EQ(read_file(folder / "账密.ini"), utf8_without_mark);
+  EXPECT_EQ(read_file(folder / "游戏.ini"), after_nul);
+
+  // A missing file whose box stayed empty is not created.
+  TempFolder empty;
+  EXPECT_THAT(SettingsFiles(empty.path()).save_changes(SettingsTexts{}, SettingsTexts{}), IsEmpty());
+  EXPECT_TRUE(fs::is_empty(empty.fs()));
+}
+
 TEST(SettingsFiles, LiveInTheWorkingFolder) {
   TempFolder folder("orvo-工作");
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder.fs());
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.fs());
   const SettingsFiles settings(current_folder());
-  const bool saved = settings.save(SettingsTexts{"a.txt", "", ""});
-  std::filesystem::current_path(before);
+  const bool saved = settings.save(SettingsTexts{"a.txt", "", ""}).empty();
+  fs::current_path(before);
 
   ASSERT_TRUE(saved);
   EXPECT_EQ(read_file(folder / "账密.ini"), "a.txt");
 }
 
-TEST(SettingsFiles, SaveIntoAMissingFolderFailsWithoutHarm) {
-  TempFolder folder;
-  const SettingsFiles settings(folder / "gone");
-  EXPECT_FALSE(settings.save(SettingsTexts{"a", "b", "c"}));
-  EXPECT_TRUE(std::filesystem::is_empty(folder.fs()));
+// A file that cannot be written is named with the reason, the others are
+// written all the same, and nothing is harmed.
+TEST(SettingsFiles, FilesThatCannotBeWrittenAreReportedWithTheReason) {
+  TempFolder folder("orvo-只读");
+  const SettingsFiles settings(folder.path());
+  ASSERT_TRUE(write_file_atomic(folder / "账密.ini", "old"));
+  fs::permissions(test_support::fs_path(folder / "账密.ini"), fs::perms::owner_write | fs::perms::group_write |
+                                                                  fs::perms::others_write,
+                  fs::perm_options::remove);
+  fs::create_directory(test_support::fs_path(folder / "游戏.ini"));
+
+  const std::vector<SettingsWriteFailure> failures = settings.save(SettingsTexts{"new", "C:\\game.exe", "小明"});
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].path, folder / "账密.ini");
+  EXPECT_EQ(failures[0].reason, "文件是只读的");
+  EXPECT_EQ(failures[1].path, folder / "游戏.ini");
+  EXPECT_EQ(failures[1].reason, "同名的是一个文件夹");
+  EXPECT_EQ(read_file(folder / "账密.ini"), "old");
+  EXPECT_EQ(read_file(folder / "角色取名.ini"), utf8_to_gbk("小明"));
+
+  const std::string message = settings_not_saved_message(failures);
+  EXPECT_THAT(message, HasSubstr(folder / "账密.ini" + "（文件是只读的）"));
+  EXPECT_THAT(message, HasSubstr(folder / "游戏.ini" + "（同名的是一个文件夹）"));
+
+  TempFolder parent;
+  const std::vector<SettingsWriteFailure> gone = SettingsFiles(parent / "gone").save(SettingsTexts{"a", "b", "c"});
+  ASSERT_EQ(gone.size(), 3u);
+  EXPECT_EQ(gone[2].reason, "文件夹不存在");
+  EXPECT_TRUE(fs::is_empty(parent.fs()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "core/files.h"
@@ -111,10 +112,15 @@ class Tool {
     }
     rect_[0] = 0, rect_[1] = 0, rect_[2] = width - 1, rect_[3] = height - 1;
     if (o_.has("rect") && !parse_rect(o_.get("rect"), rect_)) return wrong("--rect wants four numbers: L,T,R,B");
+    inverted_ = rect_[0] > rect_[2] || rect_[1] > rect_[3];
     if ((o_.command == "cut" || o_.command == "entry") && !o_.has("rect")) return wrong(o_.command + " needs --rect");
     area_ = engine::search_area(rect_[0], rect_[1], rect_[2], rect_[3], width, height);
     if (o_.command == "find") return find();
     if (o_.command == "words") return words();
+    if (inverted_) {
+      err_ << inverted_text() << "\n";
+      return 1;
+    }
     if (area_.empty()) {
       err_ << "the rectangle lies outside the " << width << "x" << height << " surface\n";
       return 1;
@@ -156,9 +162,21 @@ class Tool {
     return image.width == area_.width() && image.height == area_.height();
   }
 
+  // Scripts write right and bottom as the last column and row included; a
+  // rectangle given the other way round covers nothing.
+  std::string inverted_text() const {
+    std::string text = "the rectangle is inverted:";
+    if (rect_[0] > rect_[2]) text += " left " + std::to_string(rect_[0]) + " > right " + std::to_string(rect_[2]);
+    if (rect_[0] > rect_[2] && rect_[1] > rect_[3]) text += ",";
+    if (rect_[1] > rect_[3]) text += " top " + std::to_string(rect_[1]) + " > bottom " + std::to_string(rect_[3]);
+    return text;
+  }
+
   void print_call(const char* op) {
     out_ << op << "(" << rect_[0] << ", " << rect_[1] << ", " << rect_[2] << ", " << rect_[3] << ") searches ";
-    if (area_.empty()) {
+    if (inverted_) {
+      out_ << "nothing (" << inverted_text() << ")\n";
+    } else if (area_.empty()) {
       out_ << "nothing (the rectangle lies outside the surface)\n";
     } else {
       out_ << "(" << area_.left << "," << area_.top << ")-(" << area_.right - 1 << "," << area_.bottom - 1 << ")\n";
@@ -188,12 +206,21 @@ class Tool {
       out_ << "[" << i << "] \"" << list[i] << "\": ";
       const std::string path = engine::resource_path(folder, list[i]);
       if (path.empty()) {
-        out_ << "empty entry, never matches\n";
+        out_ << (list[i].find("..") != std::string::npos ? "leaves the template folder, never matches\n"
+                                                         : "empty entry, never matches\n");
+        continue;
+      }
+      std::error_code error;
+      const std::filesystem::path fs_path(std::u8string(path.begin(), path.end()));
+      if (std::filesystem::exists(fs_path, error) && !std::filesystem::is_regular_file(fs_path, error)) {
+        out_ << "not a file (" << path << (std::filesystem::is_directory(fs_path, error) ? " is a folder" : "")
+             << "), never matches\n";
         continue;
       }
       const auto bytes = read_file(path);
       if (!bytes) {
-        out_ << "missing (" << path << "), never matches\n";
+        out_ << (std::filesystem::exists(fs_path, error) ? "unreadable (" : "missing (") << path
+             << "), never matches\n";
         continue;
       }
       std::string why;
@@ -308,7 +335,14 @@ class Tool {
     const engine::Template t = engine::make_template(image);
     out_ << "wrote " << o_.get("out") << ": " << image.width << "x" << image.height << " from (" << area_.left << ","
          << area_.top << ")";
-    if (t.has_transparent) {
+    const bool one_colour = std::all_of(image.pixels.begin(), image.pixels.end(), [&](std::uint32_t p) {
+      return (p & 0xFFFFFFu) == (image.pixels[0] & 0xFFFFFFu);
+    });
+    if (image.pixels.size() == 1) {
+      out_ << "; a single pixel, compared as it is";
+    } else if (one_colour) {
+      out_ << "; one colour throughout, every pixel is compared";
+    } else if (t.has_transparent) {
       out_ << "; corners share " << hex_color(t.transparent) << ", which is transparent (" << t.opaque.size()
            << " pixels compared)";
     } else {
@@ -321,6 +355,7 @@ class Tool {
 
   int entry() {
     if (!o_.has("word") || !o_.has("colors")) return wrong("entry needs --word and --colors");
+    if (o_.get("word").empty()) return wrong("--word is empty: a dictionary entry needs the word it reads as");
     const auto ranges = engine::parse_color_ranges(o_.get("colors"));
     if (!ranges) return wrong("--colors wants RRGGBB-DDDDDD pieces joined by |");
     Image image;
@@ -358,6 +393,7 @@ class Tool {
   const WindowOpener& open_window_;
   std::shared_ptr<engine::FrameSource> source_;
   int rect_[4] = {0, 0, 0, 0};
+  bool inverted_ = false;
   Rect area_;
 };
 

@@ -10,6 +10,8 @@
 //   text TITLE CONTROL                   print a control's text
 //   set-text TITLE CONTROL TEXT          replace a text box's text
 //   checked TITLE CONTROL                print 1 or 0 for a check box
+//   check TITLE CONTROL 0|1              untick or tick a check box as a click would
+//   select TITLE CONTROL ITEM            pick a drop-down list's item by its text
 //   rows TITLE                           print the roster: tick and cells, tab-separated
 //   wait-status TITLE TEXT [ms]          wait until every roster row's status reads TEXT
 //   tick TITLE ROW 0|1                   set a roster row's tick
@@ -314,6 +316,36 @@ int run(const std::vector<std::string>& args) {
   if (command == "checked") {
     print(SendMessageW(target, BM_GETCHECK, 0, 0) == BST_CHECKED ? "1" : "0");
     return 0;
+  }
+  if (command == "check" && args.size() >= 4) {
+    if (args[3] != "0" && args[3] != "1") return fail("check wants 0 or 1, not \"" + args[3] + "\"");
+    const bool wanted = args[3] == "1";
+    auto ticked = [target] { return SendMessageW(target, BM_GETCHECK, 0, 0) == BST_CHECKED; };
+    if (ticked() == wanted) return 0;
+    // A click, so that the window hears of it (BN_CLICKED) as it does of
+    // the user's; BM_SETCHECK alone would change the box behind its back.
+    SendMessageW(target, BM_CLICK, 0, 0);
+    for (int waited = 0; ticked() != wanted; waited += 50) {
+      if (waited >= 3000) return fail(args[2] + " did not change its tick");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+  if (command == "select" && args.size() >= 4) {
+    // The system carries the text of combo-box messages between processes.
+    const std::wstring item = wide(args[3]);
+    const LRESULT index = SendMessageW(target, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(item.c_str()));
+    if (index == CB_ERR) return fail(args[2] + " has no item \"" + args[3] + "\"");
+    if (SendMessageW(target, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) {
+      return fail("cannot select \"" + args[3] + "\" in " + args[2]);
+    }
+    // CB_SETCURSEL sends no notification; the window takes a selection from
+    // CBN_SELCHANGE, as the user's choice sends it.
+    SendMessageW(GetParent(target), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(target), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(target));
+    const std::string shown = text_of(target);
+    return shown == args[3] ? 0 : fail(args[2] + " shows \"" + shown + "\", not \"" + args[3] + "\"");
   }
   return fail("unknown command \"" + command + "\"");
 }

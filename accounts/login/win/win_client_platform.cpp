@@ -38,20 +38,32 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-std::string system_error_text(DWORD code) {
+// Why CreateProcessW refused, for the status column: our own words for the
+// faults a user makes in 游戏路径, the system's message (its inserts
+// filled) for the rest.
+std::string start_error_text(DWORD code, const std::string& program) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: return "找不到游戏程序 " + program;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY: return "找不到游戏程序所在的文件夹 " + program;
+    case ERROR_ACCESS_DENIED: return "无法运行 " + program + "（是文件夹，或没有权限）";
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_BAD_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+    case ERROR_EXE_MARKED_INVALID: return program + " 不是可以运行的程序";
+    default: break;
+  }
   wchar_t* buffer = nullptr;
   DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                     FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (buffer) {
-    while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' ')) {
-      --length;
-    }
-    text = narrow(buffer, length);
+    text = fill_message_inserts(narrow(buffer, length), program);
     LocalFree(buffer);
   }
-  return text + " (" + std::to_string(code) + ")";
+  return (text.empty() ? "无法运行 " + program : text) + " (" + std::to_string(code) + ")";
 }
 
 HWND to_hwnd(WindowHandle window) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)); }
@@ -73,6 +85,13 @@ BOOL CALLBACK record_window(HWND window, LPARAM param) {
   wchar_t class_name[51] = {};
   int class_length = GetClassNameW(window, class_name, 51);
   record.class_name = narrow(class_name, class_length > 0 ? static_cast<std::size_t>(class_length) : 0);
+  RECT bounds{};
+  if (GetWindowRect(window, &bounds)) {
+    record.left = bounds.left;
+    record.top = bounds.top;
+    record.right = bounds.right;
+    record.bottom = bounds.bottom;
+  }
   records.push_back(std::move(record));
   return TRUE;
 }
@@ -92,7 +111,7 @@ std::vector<ProcessEntry> WinClientPlatform::processes() {
 }
 
 bool WinClientPlatform::start_program(const std::string& program, const std::string& working_folder,
-                                      std::string& error) {
+                                      ProcessId& started, std::string& error) {
   if (program.empty()) {
     error = "没有游戏路径";
     return false;
@@ -104,9 +123,10 @@ bool WinClientPlatform::start_program(const std::string& program, const std::str
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(application.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-    error = "CreateProcessW: " + system_error_text(GetLastError());
+    error = start_error_text(GetLastError(), program);
     return false;
   }
+  started = info.dwProcessId;
   OwnedHandle process(info.hProcess);
   OwnedHandle thread(info.hThread);
   // Gives the client a moment to create its launcher; a console program or
@@ -139,5 +159,7 @@ bool WinClientPlatform::terminate_process(ProcessId pid) {
   OwnedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
   return process && TerminateProcess(process.get(), 0);
 }
+
+bool WinClientPlatform::window_exists(WindowHandle window) { return IsWindow(to_hwnd(window)) != FALSE; }
 
 }  // namespace orvo

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "accounts/login/login_worker.h"
 #include "scripts/newchar/character_creation.h"
 #include "scripts/newchar/creation_login.h"
@@ -65,17 +67,37 @@ TEST_F(Login, TheMaskedRosterStillLogsInWithTheAccountLines) {
   EXPECT_EQ(client(1).screen(), Screen::game);
 }
 
-TEST_F(Login, AWrongPasswordStartsOverUntilTheRowIsStopped) {
+// A real server may lock an account that keeps failing. (The stop at the
+// 2000th call only ends a login that would try for ever.)
+TEST_F(Login, AWrongPasswordIsTriedThreeTimesThenTheRowGivesUp) {
   FakeClient strict(screens[1], "account1", "another");
   strict.start_at(Screen::login);
   stop_worker_at_call(1, 2000);
   WorkerHandlePtr worker = run_login_worker(1);
-  EXPECT_TRUE(worker->stopped());
-  std::vector<std::string> typed = screens[1].typed();
-  ASSERT_GE(typed.size(), 4u);
-  EXPECT_THAT(std::vector<std::string>(typed.begin(), typed.begin() + 4),
-              ElementsAre("account1", "secret1", "account1", "secret1"));
+  EXPECT_FALSE(worker->stopped());
+  EXPECT_THAT(screens[1].typed(),
+              ElementsAre("account1", "secret1", "account1", "secret1", "account1", "secret1"));
   EXPECT_EQ(strict.logins, 0);
+  EXPECT_EQ(statuses(1).back(), "密码错误，已停止登录");
+  EXPECT_THAT(statuses(1), ::testing::Not(::testing::Contains("游戏已登录")));
+}
+
+// The client went away (closed, crashed) after the account was typed: the
+// screen shows nothing any more, and the row says why it stopped.
+TEST_F(Login, AClientClosedDuringTheLoginEndsTheRowSayingSo) {
+  client(1).start_at(Screen::login);
+  std::atomic<bool> alive{true};
+  screens[1].after_each_call([&](int) {
+    if (screens[1].typed().empty()) return;
+    alive = false;
+    screens[1].reset();
+    stop_worker_at_call(1, 2000);
+  });
+  WorkerHandlePtr worker = workers.start_worker(
+      [&](AccountRow w) { login_worker(session, w, [&] { return alive.load(); }); }, 1);
+  worker->join();
+  EXPECT_FALSE(worker->stopped());
+  EXPECT_THAT(statuses(1), ElementsAre("账号登录中", "账号框", "游戏窗口已关闭"));
 }
 
 TEST_F(Login, AStoppingRowTypesNothing) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "accounts/login/client_commands.h"
+#include "accounts/login/client_launch.h"
 #include "tests/accounts/login/fake_platform.h"
 #include "tests/accounts/login/login_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -122,7 +123,8 @@ TEST_F(OneKeyLogin, WithAsManyClientsAsRowsNothingIsLaunched) {
   OneKeyLoginResult result = run();
   EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
   EXPECT_THAT(platform.started, IsEmpty());
-  EXPECT_THAT(screen_engine.call_texts(), ::testing::Not(Contains(::testing::HasSubstr("陆.bmp"))));
+  EXPECT_THAT(screen_engine.inputs(), ::testing::Not(Contains("MoveTo 1482,716")));
+  EXPECT_THAT(screen_engine.inputs(), ::testing::Not(Contains("MoveTo 1356,119")));
   EXPECT_THAT(client_pids.items(), ElementsAre(300, 200));
   EXPECT_THAT(row_windows.items(), ElementsAre(7001, 7002));
   EXPECT_THAT(binds(1), ElementsAre(bind_line(7001)));
@@ -215,21 +217,175 @@ TEST_F(OneKeyLogin, AStopDuringBindingStartsNoWorker) {
   EXPECT_EQ(workers.worker_list().size(), 0);
 }
 
-TEST_F(OneKeyLogin, AGameThatCannotStartIsReportedInsteadOfWaitedFor) {
-  write_accounts(2);
-  platform.start_error = "文件不存在";
+// The program in 游戏路径 cannot start: it is tried once, the running
+// clients still log in, and every row left without a client says why.
+TEST_F(OneKeyLogin, AGameThatCannotStartIsReportedOnEveryRowItLeavesWithoutAClient) {
+  write_accounts(3);
+  add_client(101, 5001);
+  client(1).start_at(Screen::game);
+  platform.start_error = "找不到游戏程序 C:\\games\\zt\\zhengtu.dat";
   OneKeyLoginResult result = run();
   EXPECT_EQ(result.end, OneKeyLoginEnd::launch_failed);
-  EXPECT_EQ(roster.status(1), "游戏启动失败：文件不存在");
+  EXPECT_EQ(platform.started.size(), 1u);
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+  EXPECT_EQ(roster.status(2), "游戏启动失败：找不到游戏程序 C:\\games\\zt\\zhengtu.dat");
+  EXPECT_EQ(roster.status(3), "游戏启动失败：找不到游戏程序 C:\\games\\zt\\zhengtu.dat");
+}
+
+// A client that dies while its launcher shows costs its row, not the login:
+// the next client is launched and logged in.
+TEST_F(OneKeyLogin, AClientThatDiesOnItsLauncherIsReportedAndTheLoginGoesOn) {
+  write_accounts(2);
+  int starts = 0;
+  platform.on_start = [this, &starts] {
+    if (++starts == 1) {
+      platform.add_process(101);  // its launcher never shows its buttons
+      return;
+    }
+    add_client(102, 5002);
+    screen_engine.show("陆.bmp", 1300, 700);
+  };
+  screen_engine.after_each_call([this](int count) {
+    if (count == 20) platform.remove_process(101);
+    if (count == 5000) row_controls.stop(1);  // ends a launch that would wait for ever
+  });
+  client(1).start_at(Screen::login);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::launch_failed);
+  EXPECT_EQ(platform.started.size(), 2u);
+  EXPECT_THAT(client_pids.items(), ElementsAre(102));
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(5002)));
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+  EXPECT_EQ(roster.status(2), "游戏启动后退出");
+}
+
+// Another program named as the game (or a client hanging on its launcher):
+// each launch ends after a bounded wait, the program is ended, and after two
+// such launches the rest are not tried.
+TEST_F(OneKeyLogin, ALauncherThatNeverHandsOverTimesOutAndEndsIt) {
+  write_accounts(3);
+  platform.end_terminated = true;
+  ProcessId next = 300;
+  platform.on_start = [this, &next] { platform.add_process(next++, "notepad.exe"); };
+  screen_engine.after_each_call([this](int count) {
+    if (count == 5000) row_controls.stop(1);
+  });
+  const std::int64_t started_at = clock.now_ms();
+  OneKeyLoginResult result = run();
+  const std::int64_t took = clock.now_ms() - started_at;
+  EXPECT_EQ(result.end, OneKeyLoginEnd::launch_failed);
+  EXPECT_EQ(platform.started.size(), 2u);
+  EXPECT_THAT(platform.terminated, ElementsAre(300, 301));
+  EXPECT_GE(took, 2 * kLauncherLimitMs);
+  EXPECT_LT(took, 2 * kLauncherLimitMs + 30000);
+  EXPECT_EQ(roster.status(1), "游戏启动超时");
+  EXPECT_EQ(roster.status(2), "游戏启动超时");
+  EXPECT_EQ(roster.status(3), "游戏连续启动失败，未再启动");
+}
+
+// A stop-all during the launch left a client on its launcher. The next
+// login clicks it through and binds its game window, not the launcher.
+TEST_F(OneKeyLogin, AClientLeftOnItsLauncherIsClickedThroughBeforeBinding) {
+  write_accounts(1);
+  platform.add_process(101);
+  platform.add_window_at(9001, 101, 1080, 80, 1520, 780);
+  screen_engine.add("工具栏征途.bmp", 100, 1050);
+  screen_engine.show("陆.bmp", 1300, 700);
+  screen_engine.on_click_at(1356, 119, 1, 1, [this] {
+    platform.remove_window(9001);
+    platform.add_window(5001, 101);
+  });
+  client(1).start_at(Screen::login);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
+  EXPECT_THAT(platform.started, IsEmpty());
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(5001)));
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+}
+
+// One that never gets through is ended and its client started anew.
+TEST_F(OneKeyLogin, AClientStuckOnItsLauncherIsEndedAndStartedAgain) {
+  write_accounts(1);
+  platform.end_terminated = true;
+  platform.add_process(101);
+  platform.add_window_at(9001, 101, 1080, 80, 1520, 780);
+  screen_engine.show("陆.bmp", 1300, 700);
+  // Stuck: its start button shows again whatever is clicked.
+  screen_engine.on_click_at(1482, 716, 1, 1, [this] {
+    if (!platform.terminated.empty()) return;
+    screen_engine.hide("密码陆.bmp");
+    screen_engine.show("陆.bmp", 1300, 700);
+  });
+  client(1).start_at(Screen::login);
+  OneKeyLoginResult result = run();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::workers_started);
+  EXPECT_THAT(platform.terminated, ElementsAre(101));
+  EXPECT_EQ(platform.started.size(), 1u);
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(5001)));
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+}
+
+// The client of row 2 is closed while its row logs in.
+TEST_F(OneKeyLogin, AClientClosedDuringItsLoginEndsOnlyItsRow) {
+  write_accounts(3);
+  for (int k = 1; k <= 3; ++k) add_client(100 + k, 5000 + k);
+  for (AccountRow r = 1; r <= 3; ++r) client(r).start_at(Screen::login);
+  screens[2].after_each_call([this](int count) {
+    if (!screens[2].typed().empty()) platform.close_window(5002);
+    if (count == 3000 && current_worker()) current_worker()->stop();
+  });
+  run();
+  EXPECT_EQ(roster.status(1), "游戏已登录");
+  EXPECT_EQ(roster.status(2), "游戏窗口已关闭");
+  EXPECT_EQ(roster.status(3), "游戏已登录");
+}
+
+// 停止登录 does what it says: the launch ends, and the rows read "停止打开"
+// while their RowControl stays as it was.
+TEST_F(OneKeyLogin, StopLoginDuringTheLaunchEndsTheLogin) {
+  write_accounts(3);
+  platform.on_start = [this] { add_client(100 + platform.process_list.size() + 1, 0); };  // no launcher shows
+  screen_engine.after_each_call([this](int count) {
+    if (count == 5) row_workers.stop_login("停止打开");
+    if (count == 5000) row_controls.stop(1);  // ends a launch that would wait for ever
+  });
+  OneKeyLoginResult result = run();
+  row_workers.wait_stop_all();
+  EXPECT_EQ(result.end, OneKeyLoginEnd::stopped);
   EXPECT_EQ(platform.started.size(), 1u);
   EXPECT_EQ(workers.worker_list().size(), 0);
+  for (AccountRow r = 1; r <= 3; ++r) {
+    EXPECT_EQ(roster.status(r), "停止打开") << r;
+    EXPECT_EQ(row_controls.get(r), "开始运行") << r;
+  }
+}
+
+// ... and stops the login workers, and no feature worker.
+TEST_F(OneKeyLogin, StopLoginStopsTheLoginWorkersAndNoOther) {
+  write_accounts(2);
+  for (int k = 1; k <= 2; ++k) add_client(100 + k, 5000 + k);
+  for (AccountRow r = 1; r <= 2; ++r) client(r).start_at(Screen::login);
+  ASSERT_EQ(one_key_login({session, roster, row_workers, platform, R"(C:\orvo)"}).end,
+            OneKeyLoginEnd::workers_started);
+  WorkerHandlePtr feature = workers.start_worker([](AccountRow) { precise_sleep(); }, 1);
+  precise_sleep(300);  // the logins are under way
+  row_workers.stop_login("停止打开");
+  precise_sleep(100);
+  row_workers.wait_stop_all();
+  for (const StartedWorker& worker : workers.worker_list().entries()) EXPECT_TRUE(worker.handle->stopped());
+  EXPECT_FALSE(feature->finished());
+  for (AccountRow r = 1; r <= 2; ++r) {
+    EXPECT_EQ(roster.status(r), "停止打开") << r;
+    EXPECT_NE(client(r).screen(), Screen::game) << r;
+  }
+  feature->stop();
 }
 
 TEST_F(OneKeyLogin, AMalformedAccountFileStartsNothing) {
   write_accounts(2, "broken line\r\n");
   OneKeyLoginResult result = run();
   EXPECT_EQ(result.end, OneKeyLoginEnd::bad_account_file);
-  EXPECT_EQ(result.account_file.message, "请输入正确的账号密码路径和格式！！");
+  EXPECT_EQ(result.account_file.message, "请输入正确的账号密码路径和格式！！\n（账号文件第3行不是“账号=密码”）");
   EXPECT_THAT(platform.started, IsEmpty());
 }
 

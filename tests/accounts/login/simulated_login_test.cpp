@@ -110,18 +110,21 @@ TEST_F(SimulatedLogin, APasswordWithAnEqualsSignLogsInWithThePartBeforeIt) {
   EXPECT_EQ(roster.status(1), "游戏已登录");
 }
 
-TEST_F(SimulatedLogin, AWrongPasswordStartsOverUntilTheRowIsStopped) {
+// The simulated server turns the password down each time; the row stops
+// trying after the third (one run had 43 failed logins in 150 s, which would
+// get a real account locked).
+TEST_F(SimulatedLogin, AWrongPasswordIsTriedThreeTimesThenTheRowGivesUp) {
   rows({"account1=guess"});
   WorkerHandlePtr worker = start_login(1);
-  precise_sleep(60'000);
+  precise_sleep(150'000);
+  EXPECT_TRUE(worker->finished()) << "still trying after 150 s";
   worker->stop();
   worker->join();
-  EXPECT_TRUE(worker->stopped());
+  EXPECT_FALSE(worker->stopped());
   EXPECT_EQ(client(1).state(), "login");
-  std::vector<std::string> logins = events(1, "login");
-  ASSERT_GE(logins.size(), 2u);
-  EXPECT_EQ(logins[0], "bad account1");
+  EXPECT_THAT(events(1, "login"), ElementsAre("bad account1", "bad account1", "bad account1"));
   EXPECT_THAT(events(1, "entered"), IsEmpty());
+  EXPECT_EQ(roster.status(1), "密码错误，已停止登录");
 }
 
 TEST_F(SimulatedLogin, SeveralRowsLogInAtOnceEachIntoItsOwnClient) {

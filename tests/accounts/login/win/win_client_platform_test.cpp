@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/files.h"
 #include "core/paths.h"
 #include "core/text.h"
 
@@ -54,7 +55,8 @@ class WinPlatform : public ::testing::Test {
 TEST_F(WinPlatform, StartsFindsBindsTitlesAndEndsAClient) {
   const std::string working = folder.string() + "\\";
   std::string error;
-  ASSERT_TRUE(platform.start_program(program, working, error)) << error;
+  ProcessId started = 0;
+  ASSERT_TRUE(platform.start_program(program, working, started, error)) << error;
   EXPECT_TRUE(eventually([&] { return std::filesystem::exists(folder / "stand_in_started.txt"); }))
       << "started in the given working folder";
 
@@ -63,6 +65,8 @@ TEST_F(WinPlatform, StartsFindsBindsTitlesAndEndsAClient) {
     pids = find_clients(platform, "CLIENT_STAND_IN.EXE");
     return pids.size() == 1;
   }));
+  EXPECT_EQ(pids[0], started);
+  EXPECT_TRUE(process_running(platform, started));
   WindowHandle window = 0;
   ASSERT_TRUE(eventually([&] {
     std::vector<WindowRecord> records = platform.top_level_windows();
@@ -79,6 +83,9 @@ TEST_F(WinPlatform, StartsFindsBindsTitlesAndEndsAClient) {
   auto record = std::find_if(records.begin(), records.end(), [&](const WindowRecord& r) { return r.window == window; });
   ASSERT_NE(record, records.end());
   EXPECT_EQ(record->class_name, "OrvoClientStandIn");
+  EXPECT_EQ(record->right - record->left, 320) << "its place on the screen";
+  EXPECT_EQ(record->bottom - record->top, 200);
+  EXPECT_TRUE(platform.window_exists(window));
   EXPECT_EQ(record->title, "stand-in main");
   EXPECT_NE(record->thread_id, 0u);
 
@@ -87,14 +94,34 @@ TEST_F(WinPlatform, StartsFindsBindsTitlesAndEndsAClient) {
 
   EXPECT_TRUE(platform.terminate_process(pids[0]));
   EXPECT_TRUE(eventually([&] { return find_clients(platform, kStandIn).empty(); }));
+  EXPECT_TRUE(eventually([&] { return !platform.window_exists(window); })) << "gone with its process";
 }
 
-TEST_F(WinPlatform, AProgramThatIsNotThereIsNotStarted) {
-  std::string error;
-  EXPECT_FALSE(platform.start_program(join_path(folder.string(), "missing.exe"), "", error));
-  EXPECT_THAT(error, ::testing::HasSubstr("CreateProcessW"));
-  EXPECT_FALSE(platform.start_program("", "", error));
-  EXPECT_FALSE(error.empty());
+// What the status column shows for a game path that cannot start: plain
+// words, never a system message's unfilled "%1".
+TEST_F(WinPlatform, AProgramThatCannotStartSaysWhyInPlainWords) {
+  const std::string text_file = join_path(folder.string(), "notes.exe");
+  ASSERT_TRUE(write_file_atomic(text_file, "not a program"));
+  struct Case {
+    std::string program;
+    std::string expected;
+  };
+  const std::string missing = join_path(folder.string(), "missing.exe");
+  const Case cases[] = {
+      {missing, "找不到游戏程序 " + missing},
+      {text_file, text_file + " 不是可以运行的程序"},
+      {folder.string(), ""},  // a folder: the system's words differ, but say something
+      {"", "没有游戏路径"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::string error;
+    ProcessId started = 0;
+    EXPECT_FALSE(platform.start_program(c.program, "", started, error));
+    if (!c.expected.empty()) EXPECT_EQ(error, c.expected);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find("%1"), std::string::npos) << error;
+  }
 }
 
 TEST_F(WinPlatform, TheProcessListHoldsThisProgram) {
@@ -107,6 +134,7 @@ TEST_F(WinPlatform, TheProcessListHoldsThisProgram) {
 
 TEST_F(WinPlatform, AGoneWindowIsNotTitled) {
   EXPECT_FALSE(platform.set_window_title(0x7fff0000, "1"));
+  EXPECT_FALSE(platform.window_exists(0x7fff0000));
 }
 
 }  // namespace
