@@ -326,6 +326,7 @@ TEST_P(LooksUntilStopped, PacedAndEndedByStopAll) {
   // that spun would search every 20 ms (3,000 times a minute).
   EXPECT_LT(counting[1]->searches(), 60 * 20);
   EXPECT_THAT(events(1, "miss"), IsEmpty()) << "no click at a point a search did not give";
+  EXPECT_THAT(events(1, "lost"), IsEmpty()) << "no coordinates typed without their box";
 
   const std::int64_t stopped_at = clock.now_ms();
   row_workers.stop_checked_workers();
