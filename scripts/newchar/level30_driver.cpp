@@ -21,6 +21,12 @@ constexpr std::string_view kCompleteButtons =
     R"(新区功能\\起号任务\\起号完成任务1.bmp|新区功能\\起号任务\\起号完成任务.bmp)";
 constexpr std::string_view kAcceptButton = R"(新区功能\\起号任务\\起号接受任务.bmp)";
 
+// One segment of the chain; its name is for people reading the table.
+struct ChainSegment {
+  std::string_view name;
+  ChainGoes (*run)(const RowContext& row);
+};
+
 template <void (*segment)(const RowContext&)>
 ChainGoes always_on(const RowContext& row) {
   segment(row);
@@ -73,8 +79,6 @@ class ClickerOfChain {
 };
 
 }  // namespace
-
-std::span<const ChainSegment> level30_segments() { return kSegments; }
 
 void new_character_main_thread(const Session& session, AccountRow row) {
   if (session.controls.text(controls::组合框5) != kToLevel30) return;

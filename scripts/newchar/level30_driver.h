@@ -1,7 +1,6 @@
 #pragma once
 // The 起号 button's worker and the level-30 chain it runs: the starter
 // quests, segment after segment, with the quest-dialog clicker beside them.
-#include <span>
 #include <string_view>
 
 #include "runtime/session.h"
@@ -12,14 +11,6 @@ namespace orvo {
 
 // The one 组合框5 item that starts a script.
 inline constexpr std::string_view kToLevel30 = "到30级";
-
-// One segment of the chain, in its order.
-struct ChainSegment {
-  std::string_view name;
-  ChainGoes (*run)(const RowContext& row);
-};
-// Segments 1–12, in order.
-std::span<const ChainSegment> level30_segments();
 
 // Worker of 起号: runs 组合框5's mode on the row; only "到30级" does
 // anything. Writes "已经全部到30级了呢" when the chain ran to its end.
