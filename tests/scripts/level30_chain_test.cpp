@@ -186,6 +186,23 @@ TEST_F(Level30, AStopSeenByTheScriptEndsTheChainAtTheVillageLoop) {
   EXPECT_TRUE(all_ended(10'000));  // the clicker saw the stop too
 }
 
+// Another writer of the status cell (the clicker's start line landing
+// late) between the unseal click and the loop's end test: the loop ends on
+// having clicked, whatever the cell reads by then.
+TEST_F(Level30, UnsealEndsOnTheClickItSawNotOnTheStatusCell) {
+  WorkerHandlePtr other = workers.start_worker(
+      [this](AccountRow r) {
+        while (roster.status(r) != "已经点击能力解封") precise_sleep(5);
+        session.status(r, "窗口1调用接受完成任务线程");
+      },
+      1);
+  WorkerHandlePtr unseal = workers.start_worker([this](AccountRow r) { unseal_segment(row(r)); }, 1);
+  ASSERT_TRUE(unseal->join_for(60'000)) << ::testing::PrintToString(statuses(1));
+  EXPECT_THAT(statuses(1), ElementsAre("已经点击踏上征途", "已经点击能力解封", "窗口1调用接受完成任务线程",
+                                       "进入执行完判断逻辑，退出程序"));
+  EXPECT_THAT(records(1), Contains("unsealed"));
+}
+
 class Level30Stuck : public Level30 {
  protected:
   Level30Stuck() : Level30("starter_stuck.scn", 1) {}
