@@ -110,7 +110,7 @@ mkdir -p build
 windows_log=build/test-windows.log
 windows_pid=
 stop_all() {
-  if [ -n "$windows_pid" ]; then kill "$windows_pid" 2>/dev/null || true; fi
+  if [ -n "$windows_pid" ]; then kill -- -"$windows_pid" 2>/dev/null || true; fi
   stop_wine
 }
 trap stop_all EXIT
@@ -119,8 +119,11 @@ if [ "${ORVO_TEST_SERIAL:-0}" = 1 ]; then
   native_lane || true
   windows_lane || true
 else
-  windows_lane >"$windows_log" 2>&1 &
+  # A process group of its own, so an interrupted run ends all of it.
+  set -m
+  windows_lane </dev/null >"$windows_log" 2>&1 &
   windows_pid=$!
+  set +m
   echo "== the Windows build and tests run alongside; their output follows at the end"
   (
     renice -n 10 "$BASHPID" >/dev/null 2>&1 || true
