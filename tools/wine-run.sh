@@ -75,4 +75,7 @@ copy_template() {
     touch "$WINEPREFIX/.orvo-ready"
   fi
 ) 9>"$WINEPREFIX.lock"
-exec wine "$@"
+# No crash debugger: on a display it opens a dialog nobody clicks, and the
+# test waits for its time limit; without it a crash ends the program at
+# once with a failing exit status, after Wine's "Unhandled ..." line.
+exec env WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d" wine "$@"
