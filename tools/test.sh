@@ -7,10 +7,11 @@
 #   tools/test.sh quick   the native debug build and its tests, for every
 #                         change (a few minutes)
 # Any failing step fails the command. Compilers go through ccache when it is
-# there (its folder is outside the clone), the asset generator is built once
-# per machine and Wine prefixes are copies of one booted per machine (see
-# tools/lib/build-tool-cached.sh and tools/wine-run.sh); without those
-# caches everything is built and booted here, only slower.
+# there (its folder is outside the clone), the asset generator and the assets
+# it makes are made once per machine and Wine prefixes are copies of one
+# booted per machine (see tools/lib/build-tool-cached.sh,
+# tools/lib/cached-output.sh and tools/wine-run.sh); without those caches
+# everything is built and booted here, only slower.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 mode=${1:-full}
@@ -102,9 +103,10 @@ fi
 
 # The two lanes run side by side: the Windows tests spend most of their time
 # waiting for Wine and for windows, time the native builds fill. The native
-# lane runs at a lower priority so the Windows tests, which wait for windows
-# with time limits, keep the processor when they need it. The benchmarks
-# run last, alone, so their figures mean something.
+# lane runs at a slightly lower priority so the Windows tests, which wait for
+# windows with time limits, get the processor first when they need it (not
+# much lower: on a machine busy with other work that lane would starve).
+# The benchmarks run last, alone, so their figures mean something.
 # ORVO_TEST_SERIAL=1 runs the lanes one after the other.
 mkdir -p build
 windows_log=build/test-windows.log
@@ -126,7 +128,7 @@ else
   set +m
   echo "== the Windows build and tests run alongside; their output follows at the end"
   (
-    renice -n 10 "$BASHPID" >/dev/null 2>&1 || true
+    renice -n 5 "$BASHPID" >/dev/null 2>&1 || true
     native_lane
   ) || status=1
   windows_status=0
