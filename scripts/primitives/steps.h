@@ -76,9 +76,11 @@ Hit find(const RowContext& row, const Search& search);
 
 class StepRun {
  public:
+  // Keeps its own copy of the row (a few references): a StepRun made from
+  // a temporary RowContext stays valid.
   explicit StepRun(const RowContext& row) : row(row) {}
 
-  const RowContext& row;
+  const RowContext row;
   Hit hit;            // the last search's hit: the click point
   bool flag = false;  // set by flag(): something was clicked
 

@@ -308,6 +308,10 @@ state s
   on after 1000 : set shown
   on key 65 : add taps 1
 )");
+  // The test's thread takes turns too: otherwise the workers run on in
+  // virtual time while it is held up in real time (a loaded machine), and
+  // the keeper's count has no bound.
+  SimulatedClock::Participant me(clock_);
   Workers workers;
   int searches = 0;
   std::int64_t found_at = -1;
@@ -327,7 +331,6 @@ state s
         for (;;) find(*e, 0, 0, 400, 400, "叉号.bmp");
       },
       1);
-  // The test's thread takes turns for its waits: a second of virtual time.
   while (found_at < 0) precise_sleep(100);
   precise_sleep(1000);
   main->stop();
