@@ -35,15 +35,15 @@ std::optional<std::string> item_for(const Feature& feature, const std::optional<
     return std::string();
   }
   const std::string list(feature.list->name());
-  const ControlSpec* spec = find_control(list);
-  if (!spec) {
+  const ControlSpec* control = find_control(list);
+  if (!control) {
     error = "the window has no list " + list;
     return std::nullopt;
   }
-  if (!item) return spec->none_selected || spec->items.empty() ? std::string() : spec->items.front();
-  if (std::find(spec->items.begin(), spec->items.end(), *item) == spec->items.end()) {
+  if (!item) return control->none_selected || control->items.empty() ? std::string() : control->items.front();
+  if (std::find(control->items.begin(), control->items.end(), *item) == control->items.end()) {
     std::string known;
-    for (const std::string& i : spec->items) known += (known.empty() ? "" : ", ") + i;
+    for (const std::string& i : control->items) known += (known.empty() ? "" : ", ") + i;
     error = "item \"" + *item + "\" is not in " + list + " of " + std::string(feature.caption) + " (" + known + ")";
     return std::nullopt;
   }
@@ -95,14 +95,14 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
     } else if (flag == "--item") {
       item = value;
     } else if (flag == "--check") {
-      const ControlSpec* spec = find_control(value);
-      if (!spec || spec->kind != ControlKind::check_box) return fail("no check box named \"" + value + "\"");
+      const ControlSpec* control = find_control(value);
+      if (!control || control->kind != ControlKind::check_box) return fail("no check box named \"" + value + "\"");
       o.checks.push_back(value);
     } else if (flag == "--text") {
       const std::size_t eq = value.find('=');
       const std::string name = value.substr(0, eq);
-      const ControlSpec* spec = eq == std::string::npos ? nullptr : find_control(name);
-      if (!spec || spec->kind != ControlKind::text_box) return fail("--text takes TEXTBOX=VALUE, not \"" + value + "\"");
+      const ControlSpec* control = eq == std::string::npos ? nullptr : find_control(name);
+      if (!control || control->kind != ControlKind::text_box) return fail("--text takes TEXTBOX=VALUE, not \"" + value + "\"");
       o.texts.emplace_back(name, value.substr(eq + 1));
     } else if (flag == "--accounts") {
       o.accounts = value;
