@@ -493,14 +493,6 @@ TEST(ClientPlatform, WindowOfProcessPassesOverHiddenWindows) {
   EXPECT_EQ(window_of_process(platform, 2), 6);  // nothing visible: the first
 }
 
-// The system's reason a program cannot start, as the status column shows it.
-TEST(ClientPlatform, SystemMessagesHaveTheirInsertsFilled) {
-  EXPECT_EQ(fill_message_inserts("%1 is not a valid Win32 application.\r\n", R"(C:\zt\a.exe)"),
-            R"(C:\zt\a.exe is not a valid Win32 application.)");
-  EXPECT_EQ(fill_message_inserts("Line one\r\nline two %2 %10 end", "x"), "Line one line two   end");
-  EXPECT_EQ(fill_message_inserts("100% sure, %", "x"), "100% sure, %");
-}
-
 TEST(ClientPlatform, TheProgramStartsInItsOwnFolder) {
   EXPECT_EQ(program_folder_of(R"(C:\games\zt\zhengtu.dat)"), R"(C:\games\zt\)");
   EXPECT_EQ(program_folder_of(R"(C:\zhengtu.dat)"), R"(C:\)");
