@@ -78,7 +78,7 @@ std::vector<SettingsWriteFailure> SettingsFiles::save_changes(const SettingsText
 }
 
 std::string settings_not_saved_message(const std::vector<SettingsWriteFailure>& failures) {
-  std::string text = "以下设置没有保存，这次的修改下次启动时不会出现：";
+  std::string text = "以下设置没有保存，这次的修改会丢失：";
   for (const SettingsWriteFailure& failure : failures) text += "\n" + failure.path + "（" + failure.reason + "）";
   return text;
 }

@@ -12,19 +12,26 @@ constexpr Rect kAccountTabArea{1126, 432, 1190, 461};
 
 enum class ClickThrough { account_screen, stopped, timed_out, ended };
 
-// The launcher loop: "陆" when it shows, then "密码陆" and the account tab.
-// Ends at the account screen, at a stop (of the row when row is not 0, or
-// of the login), when pid (not 0) is no longer running, or after
-// kLauncherLimitMs.
+// The launcher loop: "陆" when it shows, then "密码陆" and the account tab,
+// until the launcher hands over (its buttons are gone after the tab was
+// clicked). Ends there, at a stop (of the row when row is not 0, or of the
+// login), when pid (not 0) is no longer running, or after kLauncherLimitMs.
+//
+// Waiting for the hand-over matters: every launcher shows at the same
+// place, and a busy client may still show its password page when the next
+// client's launch begins, which would then click the old page and take it
+// for its own.
 ClickThrough click_through(const Session& session, ClientPlatform& platform, AccountRow row, ProcessId pid,
                            const std::function<bool()>& stopped) {
   AutomationEngine& screen = session.screen_engine;
   const std::int64_t deadline = current_clock().now_ms() + kLauncherLimitMs;
+  bool tab_clicked = false;
   for (;;) {
     if ((row != 0 && session.stopping(row)) || (stopped && stopped())) return ClickThrough::stopped;
     if (pid != 0 && !process_running(platform, pid)) return ClickThrough::ended;
     if (current_clock().now_ms() >= deadline) return ClickThrough::timed_out;
-    if (find_image(screen, kStartButtonArea, "陆.bmp", kNear, 0.9)) {
+    const Hit start = find_image(screen, kStartButtonArea, "陆.bmp", kNear, 0.9);
+    if (start) {
       precise_sleep(500);
       screen.MoveTo(1482, 716);
       precise_sleep(500);
@@ -37,6 +44,8 @@ ClickThrough click_through(const Session& session, ClientPlatform& platform, Acc
       precise_sleep(500);
       screen.LeftClick();
       precise_sleep(500);
+      tab_clicked = true;
+    } else if (tab_clicked && !start) {
       return ClickThrough::account_screen;
     }
   }

@@ -30,14 +30,19 @@ WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid) {
 WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid,
                                const std::vector<ScreenPoint>& skip) {
   const WindowRecord* first = nullptr;
+  bool skipped_any = false;
   for (const WindowRecord& record : windows) {
     if (record.process_id != pid) continue;
     bool skipped = false;
-    for (const ScreenPoint& point : skip) skipped = skipped || record.contains(point.x, point.y);
+    for (const ScreenPoint& point : skip) skipped = skipped || (record.visible && record.contains(point.x, point.y));
+    skipped_any = skipped_any || skipped;
     if (skipped) continue;
     if (record.visible) return platform.root_owner(record.window);
     if (!first) first = &record;
   }
+  // A client that shows only a launcher has no game window yet; one of its
+  // hidden windows would be no better.
+  if (skipped_any) return 0;
   return first ? platform.root_owner(first->window) : 0;
 }
 

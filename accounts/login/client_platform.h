@@ -81,8 +81,9 @@ std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view i
 // first of any when none is visible); 0 when pid owns none. Hidden windows
 // come first in some systems' order (Wine's per-thread IME window has no
 // owner), and binding a row to one would drive nothing.
-// Windows that contain one of the skip points are passed over too: that is
-// how discovery leaves out a launcher still on the screen.
+// Visible windows that contain one of the skip points are passed over too:
+// that is how discovery leaves out a launcher still on the screen (a client
+// with nothing but a launcher to show gives 0).
 struct ScreenPoint {
   int x = 0, y = 0;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end under Wine, two variants of 一键登录 on simulated clients:
 # with 选择框7 ticked every client gets a character with the name stem of
-# 编辑框28 plus the row number, the gender of its row and the nation of
-# 组合框6; and stop-all pressed while clients are launching ends the login
+# 编辑框28 plus the row number, the gender of its row and the nation picked
+# in 组合框6; and stop-all pressed while clients are launching ends the login
 # at the next row. Usage: login_variants_e2e_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build=$1 work=$2/login_variants
@@ -17,8 +17,10 @@ echo "-- 一键创号: two accounts without a character"
 lay_out "$build" "$work/create" 2 "=new"
 start_program "$work/create"
 wintool set-text "$orvo_title" 编辑框28 勇士
-wintool click "$orvo_title" 选择框7
+wintool check "$orvo_title" 选择框7 1
 check '[ "$(wintool checked "$orvo_title" 选择框7)" = 1 ]' "选择框7 ticked"
+# Picked from outside as a user picks it: the workers read the new nation.
+wintool select "$orvo_title" 组合框6 魏国
 wintool real-click "$orvo_title" 一键登录
 created() { cat "$work"/create/records/*.txt 2>/dev/null | awk -F'\t' '$3 == "created" {print $4}' | sort; }
 for ((waited = 0; waited < 300; waited += 2)); do
@@ -26,7 +28,7 @@ for ((waited = 0; waited < 300; waited += 2)); do
   sleep 2
 done
 echo "$(created)"
-check '[ "$(created)" = "$(printf "账号1 name=勇士1 gender=male nation=楚国\n账号2 name=勇士2 gender=female nation=楚国")" ]' \
+check '[ "$(created)" = "$(printf "账号1 name=勇士1 gender=male nation=魏国\n账号2 name=勇士2 gender=female nation=魏国")" ]' \
   "each row's character: $(created | tr '\n' ';')"
 wintool close "$orvo_title"
 stop_everything

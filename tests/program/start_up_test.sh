@@ -12,6 +12,9 @@ title="Orvo专用V1.0"
 rm -rf "$work"
 mkdir -p "$work/app"
 export ORVO_WINEPREFIX=$work/prefix
+# Message boxes in a CJK font, as every prefix of the tests has them.
+source "$here/../../tools/lib/program_folder.sh"
+use_cjk_message_font
 cp "$orvo_exe" "$work/app/orvo.exe"
 cp "$wintool_exe" "$work/wintool.exe"
 cd "$work/app"
@@ -22,6 +25,15 @@ wintool() { "$wine_run" "$work/wintool.exe" "$@"; }
 cleanup() { WINEPREFIX=$ORVO_WINEPREFIX wineserver -k 2>/dev/null || true; }
 trap cleanup EXIT
 check() { if ! eval "$1"; then echo "FAILED: $2"; exit 1; fi; }
+# wait_rows TICKS: the roster's ticks read TICKS ("101") within a few seconds.
+wait_rows() {
+  local i
+  for ((i = 0; i < 20; i++)); do
+    [ "$(wintool rows "$title" | cut -f1 | tr -d "\n")" = "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 echo "-- first run: provisioning"
@@ -70,6 +82,16 @@ check '! echo "$rows" | grep -q "密码"' "no password in the roster"
 wintool click "$title" 按钮8
 sleep 1
 check '[ "$(wintool rows "$title" | cut -f1 | tr -d "\n")" = "000" ]' "反选 unticks every row"
+# A tick set from outside reaches the window's handler as a click does.
+wintool check "$title" 选择框1 1
+check '[ "$(wintool checked "$title" 选择框1)" = 1 ]' "选择框1 ticked"
+check 'wait_rows "111"' "ticking 全选 ticks every row"
+wintool check "$title" 选择框1 0
+check 'wait_rows "000"' "unticking 全选 unticks every row"
+check '! wintool check "$title" 选择框1 2 2>/dev/null' "check wants 0 or 1"
+wintool select "$title" 组合框1 原地复活
+check '[ "$(wintool text "$title" 组合框1)" = 原地复活 ]' "组合框1 shows the item selected by its text"
+check '! wintool select "$title" 组合框1 没有这一项 2>/dev/null' "an item the list lacks is refused"
 wintool tick "$title" 2 1
 wintool click "$title" 全部停止
 sleep 1

@@ -40,10 +40,20 @@ INI
 
 wintool() { "$orvo_tools/wine-run.sh" "$orvo_dest/wintool.exe" "$@"; }
 
+# use_cjk_message_font: message boxes of the prefix (ORVO_WINEPREFIX) show
+# Chinese in a CJK font instead of empty boxes; once per prefix.
+use_cjk_message_font() {
+  local marker=$ORVO_WINEPREFIX/.orvo-cjk-message-font
+  [ -f "$marker" ] && return 0
+  "$orvo_tools/wine-run.sh" regedit /S "$(windows_path "$orvo_tools/lib/cjk_message_font.reg")" >/dev/null 2>&1 &&
+    touch "$marker"
+}
+
 # start_program DEST: starts orvo.exe in DEST/app and waits for its window,
 # provisioning the engine first when the prefix does not have it yet.
 start_program() {
   orvo_dest=$1
+  use_cjk_message_font || echo "could not set a CJK font for message boxes" >&2
   local attempt
   for attempt in 1 2; do
     (cd "$orvo_dest/app" && exec "$orvo_tools/wine-run.sh" orvo.exe) &
@@ -68,5 +78,18 @@ start_program() {
 }
 
 stop_everything() { WINEPREFIX=$ORVO_WINEPREFIX wineserver -k 2>/dev/null || true; }
+
+# The status cells of the roster, one per line.
+roster_statuses() { wintool rows "$orvo_title" | cut -f6; }
+
+# program_ended SECONDS: true when orvo.exe ends within SECONDS.
+program_ended() {
+  local waited
+  for ((waited = 0; waited < $1 * 10; waited++)); do
+    kill -0 "$orvo_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

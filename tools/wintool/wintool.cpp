@@ -3,8 +3,8 @@
 //
 //   wintool wait TITLE [ms]              wait for a top-level window, print its handle
 //   wait-gone TITLE [ms]                 wait until no such window is left
-//   message TITLE                        print a message box's text
-//   dismiss TITLE                        press OK on a message box
+//   message TITLE [ms]                   wait for a message box, print its text
+//   dismiss TITLE [ms]                   press OK on a message box
 //   click TITLE CONTROL                  click a control (by its name, "一键登录")
 //   real-click TITLE CONTROL             the same with the real mouse pointer
 //   text TITLE CONTROL                   print a control's text
@@ -51,6 +51,19 @@ void print(const std::string& utf8) {
 }
 
 HWND find_window(const std::string& title) { return FindWindowW(nullptr, wide(title).c_str()); }
+
+// A message box carries its owner's title: the dialog class tells it from
+// the window it belongs to.
+HWND find_message_box(const std::string& title) { return FindWindowW(L"#32770", wide(title).c_str()); }
+
+HWND wait_for_message_box(const std::string& title, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (true) {
+    if (HWND box = find_message_box(title); box && IsWindowVisible(box)) return box;
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 HWND wait_for_window(const std::string& title, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -202,18 +215,16 @@ int run(const std::vector<std::string>& args) {
     }
     return 0;
   }
+  if (command == "message" || command == "dismiss") {
+    HWND box = wait_for_message_box(title, number(2, 10000));
+    if (!box) return fail("no message box \"" + title + "\"");
+    // A message box's text is its static control with id 0xFFFF.
+    if (command == "message") print(text_of(GetDlgItem(box, 0xFFFF)));
+    else PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
   HWND window = wait_for_window(title, 10000);
   if (!window) return fail("no window \"" + title + "\"");
-
-  if (command == "message") {
-    // A message box's text is its static control with id 0xFFFF.
-    print(text_of(GetDlgItem(window, 0xFFFF)));
-    return 0;
-  }
-  if (command == "dismiss") {
-    PostMessageW(window, WM_COMMAND, IDOK, 0);
-    return 0;
-  }
   if (command == "close") {
     PostMessageW(window, WM_CLOSE, 0, 0);
     return 0;

@@ -47,7 +47,7 @@ std::string start_error_text(DWORD code, const std::string& program) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_DIRECTORY: return "找不到游戏程序所在的文件夹 " + program;
-    case ERROR_ACCESS_DENIED: return "无法运行 " + program + "（是文件夹，或没有权限）";
+    case ERROR_ACCESS_DENIED: return program + " 无法运行（没有权限）";
     case ERROR_BAD_EXE_FORMAT:
     case ERROR_BAD_FORMAT:
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
@@ -63,7 +63,7 @@ std::string start_error_text(DWORD code, const std::string& program) {
     text = fill_message_inserts(narrow(buffer, length), program);
     LocalFree(buffer);
   }
-  return (text.empty() ? "无法运行 " + program : text) + " (" + std::to_string(code) + ")";
+  return program + " 无法运行（系统错误 " + std::to_string(code) + (text.empty() ? "" : "：" + text) + "）";
 }
 
 HWND to_hwnd(WindowHandle window) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(window)); }
@@ -117,6 +117,13 @@ bool WinClientPlatform::start_program(const std::string& program, const std::str
     return false;
   }
   const std::wstring application = wide(program);
+  // Windows and Wine refuse a folder with different codes, Wine's with no
+  // hint of a folder at all ("Invalid handle").
+  const DWORD attributes = GetFileAttributesW(application.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = "游戏路径是文件夹，不是程序：" + program;
+    return false;
+  }
   const std::wstring folder = wide(working_folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

@@ -283,6 +283,27 @@ TEST_F(OneKeyLogin, ALauncherThatNeverHandsOverTimesOutAndEndsIt) {
   EXPECT_EQ(roster.status(3), "游戏连续启动失败，未再启动");
 }
 
+// A busy client still shows its password page after the account tab was
+// clicked (the click is lost): the next client is not started until the
+// page is gone, or its launch would take the old page for its own.
+TEST_F(OneKeyLogin, TheNextLaunchWaitsUntilTheLauncherHasHandedOver) {
+  write_accounts(2);
+  int tab_clicks = 0;
+  screen_engine.on_click_at(1356, 119, 1, 1, [&] {
+    if (++tab_clicks == 1) screen_engine.show("密码陆.bmp", 1130, 440);
+  });
+  std::vector<int> clicks_at_start;
+  const std::function<void()> start = platform.on_start;
+  platform.on_start = [&, start] {
+    clicks_at_start.push_back(tab_clicks);
+    start();
+  };
+  for (AccountRow r = 1; r <= 2; ++r) client(r).start_at(Screen::login);
+  EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
+  EXPECT_THAT(clicks_at_start, ElementsAre(0, 2));
+  EXPECT_EQ(roster.status(2), "游戏已登录");
+}
+
 // A stop-all during the launch left a client on its launcher. The next
 // login clicks it through and binds its game window, not the launcher.
 TEST_F(OneKeyLogin, AClientLeftOnItsLauncherIsClickedThroughBeforeBinding) {
@@ -491,6 +512,14 @@ TEST(ClientPlatform, WindowOfProcessPassesOverHiddenWindows) {
   platform.add_window(6, 2, 0, "Default IME", false);
   EXPECT_EQ(window_of_process(platform, 1), 10);
   EXPECT_EQ(window_of_process(platform, 2), 6);  // nothing visible: the first
+}
+
+// The system's reason a program cannot start, as the status column shows it.
+TEST(ClientPlatform, SystemMessagesHaveTheirInsertsFilled) {
+  EXPECT_EQ(fill_message_inserts("%1 is not a valid Win32 application.\r\n", R"(C:\zt\a.exe)"),
+            R"(C:\zt\a.exe is not a valid Win32 application.)");
+  EXPECT_EQ(fill_message_inserts("Line one\r\nline two %2 %10 end", "x"), "Line one line two   end");
+  EXPECT_EQ(fill_message_inserts("100% sure, %", "x"), "100% sure, %");
 }
 
 TEST(ClientPlatform, TheProgramStartsInItsOwnFolder) {

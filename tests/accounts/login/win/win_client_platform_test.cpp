@@ -110,7 +110,7 @@ TEST_F(WinPlatform, AProgramThatCannotStartSaysWhyInPlainWords) {
   const Case cases[] = {
       {missing, "找不到游戏程序 " + missing},
       {text_file, text_file + " 不是可以运行的程序"},
-      {folder.string(), ""},  // a folder: the system's words differ, but say something
+      {folder.string(), "游戏路径是文件夹，不是程序：" + folder.string()},
       {"", "没有游戏路径"},
   };
   for (const Case& c : cases) {
@@ -118,8 +118,7 @@ TEST_F(WinPlatform, AProgramThatCannotStartSaysWhyInPlainWords) {
     std::string error;
     ProcessId started = 0;
     EXPECT_FALSE(platform.start_program(c.program, "", started, error));
-    if (!c.expected.empty()) EXPECT_EQ(error, c.expected);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, c.expected);
     EXPECT_EQ(error.find("%1"), std::string::npos) << error;
   }
 }
