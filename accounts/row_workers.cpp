@@ -2,12 +2,17 @@
 
 #include <algorithm>
 
+#include "runtime/automation_engine.h"
 #include "runtime/timing.h"
 
 namespace orvo {
 
 RowWorkers::RowWorkers(Roster& roster, RowControls& row_controls, Workers& workers)
-    : roster_(roster), row_controls_(row_controls), workers_(workers) {}
+    : roster_(roster), row_controls_(row_controls), workers_(workers) {
+  workers_.on_window_closed([this](AccountRow row) {
+    if (!row_controls_.is_stopping(row)) roster_.set_status(row, std::string(kWindowClosedStatus));
+  });
+}
 
 RowWorkers::~RowWorkers() { wait_stop_all(); }
 

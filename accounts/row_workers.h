@@ -6,6 +6,10 @@
 // Stop-all reaches every worker of every ticked row, whatever started it
 // (a feature button pressed earlier, a keeper a script started, 枪王's side
 // workers, the login), not only those the last start listed.
+//
+// Any worker whose game window goes away (WindowClosed) ends with
+// kWindowClosedStatus in its row, unless the row was stopped; the other
+// rows go on.
 #include <atomic>
 #include <cstdint>
 #include <functional>

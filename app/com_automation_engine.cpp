@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -163,7 +164,13 @@ int ComAutomationEngine::set_path(const std::string& folder) { return call_int(k
 int ComAutomationEngine::set_dict(int index, const std::string& file) { return call_int(kSetDict, {index, file}); }
 int ComAutomationEngine::bind_window_ex(WindowHandle hwnd, const std::string& display, const std::string& mouse,
                                         const std::string& keypad, const std::string& public_mode, int mode) {
-  return call_int(kBindWindowEx, {static_cast<long long>(hwnd), display, mouse, keypad, public_mode, mode});
+  const int bound = call_int(kBindWindowEx, {static_cast<long long>(hwnd), display, mouse, keypad, public_mode, mode});
+  if (bound == 1) bound_window_ = hwnd;
+  return bound;
+}
+bool ComAutomationEngine::bound_window_alive() {
+  const WindowHandle window = bound_window_.load();
+  return window == 0 || IsWindow(reinterpret_cast<HWND>(static_cast<std::intptr_t>(window))) != FALSE;
 }
 std::string ComAutomationEngine::find_pic_e(int left, int top, int right, int bottom, const std::string& names,
                                             const std::string& delta_color, double similarity, int direction) {

@@ -5,6 +5,7 @@
 // be created answers empty texts and zeros.
 #ifdef _WIN32
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@ class ComAutomationEngine final : public AutomationEngine {
             kLeftDoubleClick, kWheelDown, kKeyPress, kKeyDown, kKeyUp, kSendString, kOpCount };
 
  protected:
+  bool bound_window_alive() override;
   std::string ver() override;
   int set_path(const std::string& folder) override;
   int set_dict(int index, const std::string& file) override;
@@ -58,6 +60,9 @@ class ComAutomationEngine final : public AutomationEngine {
 
   IDispatch* dispatch_ = nullptr;
   std::array<long, kOpCount> ids_{};
+  // The window of the last successful bind (0: none). The row's workers
+  // share the engine, so it is read from several threads.
+  std::atomic<WindowHandle> bound_window_{0};
 };
 
 }  // namespace orvo

@@ -7,8 +7,16 @@
 // stop token, so that a stopped row ends at its next engine call (the call
 // throws WorkerStopped, the worker unwinds normally), then forwards to the
 // implementation.
+//
+// A client closed or crashed under a running script leaves every search
+// empty and every input lost, so a script would wait for its screens for
+// ever. An input call, and a search that found nothing, on an engine whose
+// bound window is gone throws WindowClosed instead: the worker unwinds and
+// its row says so (accounts/row_workers.h).
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orvo {
 
@@ -16,6 +24,13 @@ using WindowHandle = std::int64_t;
 
 // "-1|-1|-1": what a search returns when it finds nothing.
 inline constexpr const char* NOT_FOUND = "-1|-1|-1";
+
+// The status of a row whose game window went away under its worker.
+inline constexpr std::string_view kWindowClosedStatus = "游戏窗口已关闭";
+
+struct WindowClosed : std::runtime_error {
+  WindowClosed() : std::runtime_error(std::string(kWindowClosedStatus)) {}
+};
 
 void throw_if_stop_requested();  // defined with the workers
 class AutomationEngine;
@@ -39,26 +54,26 @@ class AutomationEngine {
   std::string FindPicE(int left, int top, int right, int bottom, const std::string& names,
                        const std::string& delta_color, double similarity, int direction) {
     throw_if_stop_requested();
-    return find_pic_e(left, top, right, bottom, names, delta_color, similarity, direction);
+    return unless_window_gone(find_pic_e(left, top, right, bottom, names, delta_color, similarity, direction));
   }
   std::string FindStrE(int left, int top, int right, int bottom, const std::string& words,
                        const std::string& colors, double similarity) {
     throw_if_stop_requested();
-    return find_str_e(left, top, right, bottom, words, colors, similarity);
+    return unless_window_gone(find_str_e(left, top, right, bottom, words, colors, similarity));
   }
-  int MoveTo(int x, int y) { throw_if_stop_requested(); return move_to(x, y); }
-  int LeftClick() { throw_if_stop_requested(); return left_click(); }
-  int RightClick() { throw_if_stop_requested(); return right_click(); }
-  int LeftDoubleClick() { throw_if_stop_requested(); return left_double_click(); }
-  int WheelDown() { throw_if_stop_requested(); return wheel_down(); }
-  int KeyPress(int vk) { throw_if_stop_requested(); return key_press(vk); }
+  int MoveTo(int x, int y) { before_input(); return move_to(x, y); }
+  int LeftClick() { before_input(); return left_click(); }
+  int RightClick() { before_input(); return right_click(); }
+  int LeftDoubleClick() { before_input(); return left_double_click(); }
+  int WheelDown() { before_input(); return wheel_down(); }
+  int KeyPress(int vk) { before_input(); return key_press(vk); }
   int KeyDown(int vk) {
-    throw_if_stop_requested();
+    before_input();
     note_key_down(this, vk);
     return key_down(vk);
   }
   int KeyUp(int vk) {
-    throw_if_stop_requested();
+    before_input();
     note_key_up(this, vk);
     return key_up(vk);
   }
@@ -66,11 +81,15 @@ class AutomationEngine {
   // holds with it.
   int release_key(int vk) { return key_up(vk); }
   int SendString(WindowHandle hwnd, const std::string& text) {
-    throw_if_stop_requested();
+    before_input();
     return send_string(hwnd, text);
   }
 
  protected:
+  // False once the window this engine is bound to no longer exists; true
+  // while it does, and for an engine bound to none.
+  virtual bool bound_window_alive() { return true; }
+
   virtual std::string ver() = 0;
   virtual int set_path(const std::string& folder) = 0;
   virtual int set_dict(int index, const std::string& file) = 0;
@@ -89,6 +108,17 @@ class AutomationEngine {
   virtual int key_down(int vk) = 0;
   virtual int key_up(int vk) = 0;
   virtual int send_string(WindowHandle hwnd, const std::string& text) = 0;
+
+ private:
+  void before_input() {
+    throw_if_stop_requested();
+    if (!bound_window_alive()) throw WindowClosed();
+  }
+  // A hit proves the window is there; only an empty result is checked.
+  std::string unless_window_gone(std::string result) {
+    if (result == NOT_FOUND && !bound_window_alive()) throw WindowClosed();
+    return result;
+  }
 };
 
 }  // namespace orvo

@@ -33,6 +33,7 @@ struct WorkersState : std::enable_shared_from_this<WorkersState> {
   }
   WorkerList worker_list;
   WorkerList side_worker_list;
+  std::function<void(AccountRow)> on_window_closed;  // set before any start
 
   std::mutex mutex;
   // By order of start, so that stopping them all is the same on every run.
@@ -76,6 +77,7 @@ void WorkerHandle::run() {
   std::shared_ptr<WorkersState> owner = owner_.lock();
   if (ticket_) clock_.enter_thread(ticket_.get());
   bool stopped = false;
+  bool window_closed = false;
   std::string failure;
   {
     WorkerContextScope context({stop_.get(), row_, &clock_});
@@ -86,12 +88,16 @@ void WorkerHandle::run() {
       entry_(row_);
     } catch (const WorkerStopped&) {
       stopped = true;
+    } catch (const WindowClosed& e) {
+      failure = e.what();
+      window_closed = true;
     } catch (const std::exception& e) {
       failure = e.what();
     } catch (...) {
       failure = "unknown exception";
     }
     release_held_keys();
+    if (window_closed && owner && owner->on_window_closed) owner->on_window_closed(row_);
     // What the entry captured is released here, on the worker's own thread
     // and turn, not by whoever drops the last handle.
     try {
@@ -232,6 +238,10 @@ WorkerHandlePtr start_worker(WorkerEntry entry, AccountRow row) {
 }
 
 Workers::Workers() : state_(std::make_shared<WorkersState>()) {}
+
+void Workers::on_window_closed(std::function<void(AccountRow)> handler) {
+  state_->on_window_closed = std::move(handler);
+}
 
 Workers::~Workers() { stop_and_join_all(); }
 

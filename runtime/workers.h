@@ -146,6 +146,11 @@ class Workers {
   WorkerList& worker_list();
   WorkerList& side_worker_list();
 
+  // Called on the worker's thread, after its keys are released, when a
+  // worker ends because its row's game window went away (WindowClosed).
+  // Set once, before the first start.
+  void on_window_closed(std::function<void(AccountRow)> handler);
+
   // Creates a thread that runs entry(row); it is appended to no list (see
   // the free start_worker for a script's keepers). Never null: when no
   // thread can be created the handle is finished with a failure.

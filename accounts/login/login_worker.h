@@ -12,7 +12,6 @@
 namespace orvo {
 
 // Statuses of a login that gives up.
-inline constexpr std::string_view kWindowClosedStatus = "游戏窗口已关闭";
 inline constexpr std::string_view kPasswordRejectedStatus = "密码错误，已停止登录";
 
 // Rejections in a row after which a login gives up: a real server may lock

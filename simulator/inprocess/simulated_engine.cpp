@@ -126,6 +126,11 @@ int SimulatedEngine::input(int result) {
 
 template <typename Search>
 std::string SimulatedEngine::cached_search(const std::string& key, Search search) {
+  // A window that is gone shows nothing.
+  if (window_closed_) {
+    spend(search_cost_.load());
+    return NOT_FOUND;
+  }
   // Timed rules that are due change the screen before it is looked at.
   client_->advance();
   const std::uint64_t version = client_->version();

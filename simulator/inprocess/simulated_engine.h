@@ -51,7 +51,12 @@ class SimulatedEngine final : public AutomationEngine {
   // frame would give the same.
   std::uint64_t captures() const { return captures_->load(); }
 
+  // The client's window goes away (closed or crashed): from now on input
+  // and empty searches throw WindowClosed, as on a real engine.
+  void close_window() { window_closed_ = true; }
+
  protected:
+  bool bound_window_alive() override { return !window_closed_; }
   std::string ver() override;
   int set_path(const std::string& folder) override;
   int set_dict(int index, const std::string& file) override;
@@ -83,6 +88,7 @@ class SimulatedEngine final : public AutomationEngine {
   std::atomic<std::int64_t> search_cost_;
   std::atomic<std::int64_t> input_cost_;
   std::shared_ptr<std::atomic<std::uint64_t>> captures_;
+  std::atomic<bool> window_closed_{false};
 
   // Search results for one version of the client's screen.
   std::mutex cache_mutex_;
