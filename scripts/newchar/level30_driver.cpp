@@ -7,6 +7,8 @@
 #include "runtime/workers.h"
 #include "scripts/newchar/item_segments.h"
 #include "scripts/newchar/opening_segments.h"
+#include "scripts/newchar/phoenix_city_quests.h"
+#include "scripts/newchar/qingyuan_trials.h"
 #include "scripts/newchar/village_task_loop.h"
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
@@ -33,7 +35,14 @@ ChainGoes always_on(const RowContext& row) {
   return ChainGoes::on;
 }
 
-// The chain's segments; the village trials and Phoenix City follow here.
+// Wait 2000, then Phoenix City's quests.
+void phoenix_city_segment(const RowContext& row) {
+  precise_sleep(2000);
+  row.status("即将启动凤凰城任务合集");
+  phoenix_city_quests(row);
+}
+
+// The chain's segments.
 // clang-format off
 constexpr std::array kSegments{
     ChainSegment{"unseal",              always_on<unseal_segment>},
@@ -48,6 +57,8 @@ constexpr std::array kSegments{
     ChainSegment{"dragonfly shop",      always_on<dragonfly_shop_segment>},
     ChainSegment{"dragonfly quick bar", dragonfly_quickbar_segment},
     ChainSegment{"closing",             always_on<closing_segment>},
+    ChainSegment{"village trials",      always_on<qingyuan_trials>},
+    ChainSegment{"phoenix city",        always_on<phoenix_city_segment>},
 };
 // clang-format on
 

@@ -1,4 +1,4 @@
-// The level-30 chain, segments 1–12, against simulated clients (the starter
+// The level-30 chain, segments 1–14, against simulated clients (the starter
 // scenario: a male row and a female row), with the quest-dialog clicker
 // beside it, on virtual time; and its loops' limits and ways out on small
 // scenarios.
@@ -16,6 +16,8 @@
 #include "scripts/newchar/item_segments.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/newchar/opening_segments.h"
+#include "scripts/newchar/phoenix_city_quests.h"
+#include "scripts/newchar/qingyuan_trials.h"
 #include "scripts/newchar/village_task_loop.h"
 #include "simulator/inprocess/simulated_engine.h"
 #include "tests/support/program_fixture.h"
@@ -47,6 +49,12 @@ class Level30 : public ProgramFixture {
     for (const sim::Event& event : engines.at(r - 1)->client().events())
       if (event.kind == kind) details.push_back(event.detail);
     return details;
+  }
+  std::int64_t time_of(AccountRow r, const std::string& record) {
+    for (const sim::Event& event : engines.at(r - 1)->client().events())
+      if (event.kind + " " + event.detail == record) return event.time_ms;
+    ADD_FAILURE() << "no " << record;
+    return -1;
   }
   std::vector<std::string> records(AccountRow r) {
     std::vector<std::string> out;
@@ -97,7 +105,7 @@ class Level30 : public ProgramFixture {
   std::vector<std::unique_ptr<sim::SimulatedEngine>> engines;
 };
 
-TEST_F(Level30, SegmentsOneToTwelveOnAMaleAndAFemaleRowWithTheClickerBeside) {
+TEST_F(Level30, TheWholeChainOnAMaleAndAFemaleRowWithTheClickerBeside) {
   press_start();
   ASSERT_TRUE(all_ended(3'600'000)) << roster.status(1) << " / " << roster.status(2);
 
@@ -110,7 +118,16 @@ TEST_F(Level30, SegmentsOneToTwelveOnAMaleAndAFemaleRowWithTheClickerBeside) {
                           "已经完成秘籍收藏家任务", "已经检查状态，存在经验丹", "准备进行画师任务0次",
                           "找到完成任务画师", "已经点击完成任务：画师", "已经点击玉佩告疑难", "即将退出任务循环",
                           "跳出来清源村任务循环咯", "已经吃完元宝", "已经装备龙之魔力", "准备进行穿时装程序", outfit,
-                          "已经穿好子画", "进入商店", "已换222个蜻蜓", "已经全部到30级了呢"}))
+                          "已经穿好子画", "进入商店", "已换222个蜻蜓", "进入答题测试阶段", "已经点击武考接受任务",
+                          "打野狗中", "已经点击武考完成任务", "已经点击起号武考皇族", "已经点击起号凭证接受任务",
+                          "等待打猴子箱子任务", "已经点击起号箱子皇室告别", "即将退出清源村猴子箱子任务循环",
+                          "已退出清源村猴子箱子任务准备飞", "即将启动凤凰城任务合集", "进入凤凰城任务1逻辑",
+                          "已经点击我定要创番事业", "已经点击，我一定刻苦练功", "已经点击蜻蜓飞第一次",
+                          "已经点击我与你同去", "已经点击蜻蜓飞第二次打猎狐", "已经点击蜻蜓第三次找吕思凌汇报",
+                          "已经完成任务：多亏师傅教导", "已经点击徒儿一定努力练功决不懈怠",
+                          "已经点击蜻蜓第4次找吕飞烟汇报", "已经点击过奖了", "已经任务：正有此意",
+                          "已经点击蜻蜓第5次打豹子", "已经点击蜻蜓第6次交豹子任务", "已经点击偷猎过奖了",
+                          "30级咯，即将进入一键202", "新x=700新y=40", "已经点击一键202", "已经全部到30级了呢"}))
         << ::testing::PrintToString(statuses(r));
     EXPECT_EQ(roster.status(r), "已经全部到30级了呢");
     const std::string wore = r == 1 ? "wore outfit male" : "wore outfit female";
@@ -122,14 +139,33 @@ TEST_F(Level30, SegmentsOneToTwelveOnAMaleAndAFemaleRowWithTheClickerBeside) {
                                       "village literacy done", "village pendant tells", "village done",
                                       "ate ingot", "equipped dragon power", "opened outfit package", wore,
                                       "wore painting", "opened shop", "chose dragonfly offer", "bought 222",
-                                      "picked dragonfly", "dragonfly on quick bar 170,722"}))
+                                      "picked dragonfly", "dragonfly on quick bar 170,722",
+                                      // segment 13
+                                      "walk pendant quiz", "quiz 1", "quiz 2", "quiz 3", "quiz 4", "quiz 5",
+                                      "quiz 6", "quiz 7", "quiz 8", "quiz 9", "exam handed in", "exam royal",
+                                      "exam token accepted", "chest handed in", "chest royal", "chest farewell",
+                                      "opened travel", "destination phoenix", "travelled phoenix 395,397",
+                                      // segment 14
+                                      "phoenix left village", "phoenix vowed 1", "phoenix learnt",
+                                      "phoenix train hard", "phoenix flew 1", "phoenix skill done", "phoenix mr wen",
+                                      "phoenix go with you", "phoenix flew 2", "phoenix flew 3",
+                                      "phoenix fox handed in", "phoenix fox teaching", "phoenix companion",
+                                      "phoenix work hard", "phoenix flew 4", "phoenix vowed 2",
+                                      "phoenix poaching taken", "phoenix just my intent", "phoenix flew 5",
+                                      "phoenix flew 6", "phoenix poaching done", "phoenix too kind",
+                                      "opened carnival", "one-key 202"}))
         << ::testing::PrintToString(records(r));
     // The clicker took the quest dialog's buttons at the milestones.
-    EXPECT_THAT(records(r), Contains("quest accepted"));
+    EXPECT_THAT(records(r), Contains("quest accepted").Times(2));
     EXPECT_THAT(records(r), Contains("quest completed").Times(2));
     // B for the pill, two ingot passes, outfit, painting, shop, quick bar.
     EXPECT_GE(std::ranges::count(events(r, "keydown"), std::string("66")), 7);
+    // The flight typed its coordinates once, into the coordinate box.
+    EXPECT_THAT(events(r, "type"), Contains("coords 395,397").Times(1));
   }
+  // Row 2's sixth quiz option showed 5 s after the fifth was answered: the
+  // pass that missed it was followed by one that retried it.
+  EXPECT_GE(time_of(2, "quiz 6") - time_of(2, "quiz 5"), 5000);
   // The clicker ended with its chain.
   EXPECT_EQ(workers.live_workers(), 0);
 }
@@ -168,6 +204,24 @@ TEST_F(Level30, StopAllInTheItemSegmentsEndsChainAndClicker) {
   const std::int64_t stopped_at = clock.now_ms();
   precise_sleep(60'000);  // nothing acts on the row any more
   for (const sim::Event& event : engines[0]->client().events()) EXPECT_LE(event.time_ms, stopped_at);
+}
+
+TEST_F(Level30, StopAllDuringPhoenixCityEndsChainAndClicker) {
+  press_start();
+  ASSERT_TRUE(run_until_status(1, "即将启动凤凰城任务合集", 1'200'000)) << roster.status(1);
+  precise_sleep(40'000);
+  row_workers.stop_checked_workers();
+  ASSERT_TRUE(all_ended(10'000));
+  const std::int64_t stopped_at = clock.now_ms();
+  for (AccountRow r : {1, 2}) {
+    EXPECT_EQ(roster.status(r), "停止");
+    EXPECT_THAT(statuses(r), Not(Contains("已经全部到30级了呢")));
+    EXPECT_THAT(records(r), Contains("phoenix left village"));
+    EXPECT_THAT(records(r), Not(Contains("one-key 202")));
+  }
+  precise_sleep(60'000);  // nothing acts on the rows any more
+  for (AccountRow r : {1, 2})
+    for (const sim::Event& event : engines[r - 1]->client().events()) EXPECT_LE(event.time_ms, stopped_at);
 }
 
 // A "停止" in RowControl alone (workers not terminated): the opening leaves
@@ -283,6 +337,153 @@ TEST_F(QuestDialogClicker, PausesBetweenSearchesAndEndsWhenTheRowStops) {
   EXPECT_THAT(statuses(1), ElementsAre("窗口1调用接受完成任务线程"));
   row_controls.stop(1);
   EXPECT_TRUE(clicker->join_for(1'000));
+}
+
+// A "停止" in RowControl alone on a screen where no quest ever moves: every
+// loop of Phoenix City leaves at its stop test, and the segment ends.
+TEST_F(Level30Stuck, AStopEndsEveryPhoenixCityLoop) {
+  WorkerHandlePtr quests = workers.start_worker([this](AccountRow r) { phoenix_city_quests(row(r)); }, 1);
+  precise_sleep(30'000);
+  EXPECT_FALSE(quests->finished());
+  EXPECT_THAT(statuses(1), Contains("进入凤凰城任务1逻辑"));
+  row_controls.stop(1);
+  EXPECT_TRUE(quests->join_for(300'000));
+}
+
+// The village trials on their own (starter_trials_alone.scn).
+class Trials : public Level30 {
+ protected:
+  Trials() : Level30("starter_trials_alone.scn", 4) {}
+
+  std::vector<std::string> quiz_records(AccountRow r) {
+    std::vector<std::string> out;
+    for (const std::string& record : records(r))
+      if (record.starts_with("quiz ")) out.push_back(record);
+    return out;
+  }
+};
+
+// The answer sheet: each row's option is clicked at its question's offset
+// (the scenario takes a click there only) and writes its status.
+struct SheetRow {
+  const char* record;
+  const char* status;
+};
+constexpr SheetRow kAnswerSheet[] = {
+    {"quiz 1", "已经点击玉佩答题"},   {"quiz 2", "已经点击8种"},       {"quiz 3", "已经点击清源村"},
+    {"quiz 4", "已经点击人性本善良"}, {"quiz 5", "已经点击做任务"},    {"quiz 6", "已经点击做任务"},
+    {"quiz 7", "已经点击文考"},       {"quiz 8", "已经点击告答题何以"}, {"quiz 9", "已经点击武考接受任务"},
+};
+
+// Row 1 answers all nine; row 2's sixth option shows 5 s late and is
+// retried, not lost behind the five already answered; row 3's first
+// question was answered before, and the sheet goes on with the second.
+TEST_F(Trials, TheQuizAnswersEachSheetRowAtItsOffset) {
+  for (AccountRow r : {1, 2, 3}) {
+    SCOPED_TRACE(r);
+    WorkerHandlePtr quiz = workers.start_worker([this](AccountRow w) { jade_quiz(row(w)); }, r);
+    ASSERT_TRUE(quiz->join_for(600'000)) << ::testing::PrintToString(statuses(r));
+    std::vector<std::string> want_records;
+    std::vector<std::string> want_statuses{"进入答题测试阶段"};
+    for (const SheetRow& sheet_row : kAnswerSheet) {
+      if (r == 3 && std::string(sheet_row.record) == "quiz 1") continue;
+      want_records.push_back(sheet_row.record);
+      want_statuses.push_back(sheet_row.status);
+    }
+    EXPECT_EQ(quiz_records(r), want_records);
+    EXPECT_EQ(statuses(r), want_statuses);
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+  }
+  EXPECT_GE(time_of(2, "quiz 6") - time_of(2, "quiz 5"), 5000);
+}
+
+// Segment 13 alone, every status in order: the exam finds none of the
+// quiz's tail and runs its hand-in; the chest loop ends on the farewell it
+// clicked; the flight picks Phoenix City below the royal city's entry and
+// types the coordinates into the box below it.
+TEST_F(Trials, TheTrialsRunEachPhaseOnceAndFlyToPhoenixCity) {
+  WorkerHandlePtr trials = workers.start_worker([this](AccountRow w) { qingyuan_trials(row(w)); }, 1);
+  ASSERT_TRUE(trials->join_for(1'200'000)) << ::testing::PrintToString(statuses(1));
+  std::vector<std::string> want{"进入答题测试阶段"};
+  for (const SheetRow& sheet_row : kAnswerSheet) want.push_back(sheet_row.status);
+  for (const char* text : {"打野狗中", "已经点击武考完成任务", "已经点击起号武考皇族", "已经点击起号凭证接受任务",
+                           "等待打猴子箱子任务", "已经点击交出小箱子", "已经点击原来我真是皇室之后",
+                           "已经点击起号箱子皇室告别", "即将退出清源村猴子箱子任务循环",
+                           "已退出清源村猴子箱子任务准备飞"})
+    want.push_back(text);
+  EXPECT_EQ(statuses(1), want);
+  EXPECT_TRUE(in_order(records(1), {"quiz 9", "exam handed in", "exam royal", "exam token accepted",
+                                    "chest handed in", "chest royal", "chest farewell", "opened travel",
+                                    "destination phoenix", "type coords 395,397", "travelled phoenix 395,397"}))
+      << ::testing::PrintToString(records(1));
+}
+
+// A next-point request leaves the monkey chest's loop (and is consumed).
+TEST_F(Trials, NextPointLeavesTheMonkeyChest) {
+  row_controls.set(1, "下一点");
+  run_worker(1, [](const RowContext& r) { monkey_chest(r); });
+  EXPECT_THAT(statuses(1), ElementsAre("等待打猴子箱子任务", "手动跳出打猴子箱子任务"));
+  EXPECT_EQ(row_controls.get(1), "1");
+}
+
+// A travel panel without the royal city's entry: the flight keeps looking
+// for it and clicks nothing meanwhile (no click at (-1, 36)), nor types
+// coordinates anywhere.
+TEST_F(Trials, WithoutTheRoyalCitysEntryTheFlightClicksNothing) {
+  WorkerHandlePtr flight = workers.start_worker([this](AccountRow w) { fly_to_phoenix_city(row(w)); }, 4);
+  precise_sleep(60'000);
+  EXPECT_FALSE(flight->finished());
+  EXPECT_THAT(records(4), Contains("opened travel"));
+  EXPECT_THAT(events(4, "miss"), IsEmpty());
+  EXPECT_THAT(events(4, "lost"), IsEmpty());
+  EXPECT_THAT(events(4, "type"), IsEmpty());
+  flight->stop();
+  EXPECT_TRUE(flight->join_for(10'000));
+}
+
+// Phoenix City on its own (starter_phoenix_alone.scn): row 1 as the game
+// offers it, rows 2–6 with one option late, row 7 without the poaching.
+class PhoenixCity : public Level30 {
+ protected:
+  PhoenixCity() : Level30("starter_phoenix_alone.scn", 7) {}
+};
+
+TEST_F(PhoenixCity, EveryLoopRetriesTheOptionThatShowedLateAndTheQuestsEnd) {
+  std::vector<WorkerHandlePtr> runs;
+  for (AccountRow r = 1; r <= 7; ++r)
+    runs.push_back(workers.start_worker([this](AccountRow w) { phoenix_city_quests(row(w)); }, r));
+  for (AccountRow r = 1; r <= 7; ++r)
+    ASSERT_TRUE(runs[r - 1]->join_for(1'200'000)) << r << ": " << ::testing::PrintToString(statuses(r));
+
+  const std::vector<std::string> all_quests{
+      "phoenix left village", "phoenix vowed 1", "phoenix learnt", "phoenix train hard", "phoenix flew 1",
+      "phoenix skill done", "phoenix mr wen", "phoenix go with you", "phoenix flew 2", "phoenix flew 3",
+      "phoenix fox handed in", "phoenix fox teaching", "phoenix companion", "phoenix work hard",
+      "phoenix flew 4", "phoenix vowed 2", "phoenix poaching taken", "phoenix just my intent", "phoenix flew 5",
+      "phoenix flew 6", "phoenix poaching done", "phoenix too kind", "opened carnival", "one-key 202"};
+  for (AccountRow r = 1; r <= 6; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(in_order(records(r), all_quests)) << ::testing::PrintToString(records(r));
+    EXPECT_THAT(statuses(r), Contains("已经点击一键202"));
+    // The second staff vow is waited for once, not again on a later pass.
+    EXPECT_THAT(statuses(r), Contains("进入凤凰城棍子2逻辑").Times(1));
+  }
+  // The late option's pass ended, and the next one retried that option.
+  EXPECT_TRUE(in_order(statuses(2), {"已经点击完成任务：出村", "进入凤凰城任务1逻辑", "已经点击我定要创番事业"}));
+  EXPECT_TRUE(in_order(statuses(3), {"已经点击完成愿学成万夫莫敌之勇", "进入凤凰城任务2学艺逻辑",
+                                     "已经点击，我一定刻苦练功"}));
+  EXPECT_GE(time_of(4, "phoenix work hard") - time_of(4, "phoenix companion"), 5000);
+  EXPECT_GE(time_of(5, "phoenix just my intent") - time_of(5, "phoenix poaching taken"), 5000);
+  // The fifth flight's dragonfly missing: back to the loop head, and on
+  // from there once it shows.
+  EXPECT_GE(time_of(6, "phoenix flew 5") - time_of(6, "phoenix just my intent"), 15000);
+
+  // No poaching after the second vow: the level is reached, on to 202.
+  EXPECT_TRUE(in_order(statuses(7), {"已经点击过奖了", "30级咯，你看看到没到", "30级咯，即将进入一键202",
+                                     "已经点击一键202"}))
+      << ::testing::PrintToString(statuses(7));
+  EXPECT_THAT(records(7), Not(Contains("phoenix poaching taken")));
+  EXPECT_THAT(records(7), Contains("one-key 202"));
 }
 
 }  // namespace
