@@ -23,6 +23,10 @@ class RowControls {
   std::string get(AccountRow row) const;
   // Ignored out of range, and while the row reads "停止".
   void set(AccountRow row, const std::string& text);
+  // Replaces the text only while it still reads expected ("停止" never
+  // replaced): a request consumed after a pause is not written over
+  // whatever came meanwhile. True when it was replaced.
+  bool replace_if(AccountRow row, std::string_view expected, const std::string& text);
   // The row must stop: "停止", whatever it read.
   void stop(AccountRow row);
   // A start: the start text replaces whatever the row read, "停止" too.

@@ -8,6 +8,8 @@
 #include "scripts/routine/strikes.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/battle/palace.h"
+#include "scripts/field/key_press_thread.h"
+#include "scripts/field/one_key_command.h"
 
 namespace orvo {
 
@@ -26,8 +28,8 @@ constexpr std::nullopt_t kNoSettle = std::nullopt;
 //                 button           caption     list      side   mark text    mark settle    spacing entry
 const std::array<Feature, 10> kFeatures{{
     {"枪王",          "枪王",     组合框3,  true,  "开始运行",  10, kNoSettle, 200, palace_script},
-    {"按钮_开始游戏", "开始执行", 组合框1,  false, "开始运行",  10, kNoSettle, 50,  nullptr},
-    {"键2",           "按",       组合框10, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
+    {"按钮_开始游戏", "开始执行", 组合框1,  false, "开始运行",  10, kNoSettle, 50,  one_key_command},
+    {"键2",           "按",       组合框10, false, "开始运行1", 50, kNoSettle, 50,  key_press_thread},
     {"按钮_功能1",    "砸车",     组合框12, false, "开始运行1", 50, kNoSettle, 50,  smash_cart_thread},
     {"按钮_功能",     "功能",     组合框9,  false, "开始运行1", 50, kNoSettle, 50,  function_main_thread},
     {"段位1",         "段位",     组合框2,  false, "开始运行2", 50, 500,       50,  nullptr},

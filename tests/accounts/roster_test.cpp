@@ -215,5 +215,19 @@ TEST(RowControls, HoldOneTextPerRow) {
   EXPECT_EQ(controls.get(kMaxRows), "下一点");
 }
 
+TEST(RowControls, ReplaceIfOnlyWhileTheTextIsStillTheExpectedOne) {
+  RowControls controls;
+  controls.set(1, "下一点");
+  EXPECT_TRUE(controls.replace_if(1, "下一点", "1"));
+  EXPECT_EQ(controls.get(1), "1");
+  EXPECT_FALSE(controls.replace_if(1, "下一点", "1")) << "consumed once";
+  controls.stop(2);
+  EXPECT_FALSE(controls.replace_if(2, "下一点", "1"));
+  EXPECT_FALSE(controls.replace_if(2, "停止", "1")) << "a stop is never replaced";
+  EXPECT_EQ(controls.get(2), "停止");
+  EXPECT_FALSE(controls.replace_if(0, "", "1"));
+  EXPECT_FALSE(controls.replace_if(kMaxRows + 1, "", "1"));
+}
+
 }  // namespace
 }  // namespace orvo

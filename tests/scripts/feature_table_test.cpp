@@ -3,6 +3,8 @@
 #include "scripts/feature_table.h"
 
 #include "scripts/battle/palace.h"
+#include "scripts/field/key_press_thread.h"
+#include "scripts/field/one_key_command.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/routine/function_main_thread.h"
 #include "scripts/routine/strikes.h"
@@ -64,6 +66,8 @@ TEST(FeatureTable, TheTenButtonsWithTheirStarts) {
 TEST(FeatureTable, WiredButtons) {
   const std::map<std::string, FeatureEntry> wired = {
       {"枪王", palace_script},
+      {"按钮_开始游戏", one_key_command},
+      {"键2", key_press_thread},
       {"按钮_功能1", smash_cart_thread},
       {"按钮_功能", function_main_thread},
       {"起号", new_character_main_thread},

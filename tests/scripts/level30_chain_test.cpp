@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/login/login_worker.h"
 #include "runtime/session.h"
 #include "runtime/timing.h"
 #include "scripts/feature_table.h"
@@ -484,6 +485,30 @@ TEST_F(PhoenixCity, EveryLoopRetriesTheOptionThatShowedLateAndTheQuestsEnd) {
       << ::testing::PrintToString(statuses(7));
   EXPECT_THAT(records(7), Not(Contains("phoenix poaching taken")));
   EXPECT_THAT(records(7), Contains("one-key 202"));
+}
+
+// The game behind its login screen (the scenario the real program's
+// end-to-end test plays): the one-key login's worker logs both rows in,
+// then 起号 runs the chain to its end on both.
+class Level30AfterLogin : public Level30 {
+ protected:
+  Level30AfterLogin() : Level30("starter_login.scn", 2) {}
+};
+
+TEST_F(Level30AfterLogin, TheChainRunsToItsEndAfterTheLogin) {
+  for (AccountRow r : {1, 2}) workers.start_worker([this](AccountRow w) { login_worker(session, w); }, r);
+  ASSERT_TRUE(all_ended(600'000)) << roster.status(1) << " / " << roster.status(2);
+  ASSERT_EQ(roster.status(1), "游戏已登录");
+  ASSERT_EQ(roster.status(2), "游戏已登录");
+  press_start();
+  ASSERT_TRUE(all_ended(3'600'000)) << roster.status(1) << " / " << roster.status(2);
+  for (AccountRow r : {1, 2}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(roster.status(r), "已经全部到30级了呢");
+    EXPECT_TRUE(in_order(records(r), {"entered account" + std::to_string(r), "unsealed", "village done",
+                                      "travelled phoenix 395,397", "one-key 202"}))
+        << ::testing::PrintToString(records(r));
+  }
 }
 
 }  // namespace

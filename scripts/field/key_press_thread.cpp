@@ -1,0 +1,50 @@
+#include "scripts/field/key_press_thread.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "runtime/control_names.h"
+#include "runtime/workers.h"
+#include "scripts/field/key_loops.h"
+#include "scripts/primitives/row_context.h"
+
+namespace orvo {
+namespace {
+
+struct SinglePress {
+  std::string_view option;  // as 组合框10 lists it
+  int vk;
+  std::string_view status;
+};
+
+// clang-format off
+constexpr std::array<SinglePress, 4> kSinglePresses{{
+    {"1键",  kKey1,  "已经按1了"},
+    {"2键",  kKey2,  "已经按2了"},
+    {"F2键", kKeyF2, "已经按F2了"},
+    {"F1键", kKeyF1, "已经按F1了"},
+}};
+// clang-format on
+
+}  // namespace
+
+void key_press_thread(const Session& session, AccountRow row) {
+  const std::string option = session.controls.text(controls::组合框10);
+  const RowContext context(session, row);
+  for (const SinglePress& press : kSinglePresses) {
+    if (press.option != option) continue;
+    press_key_once(context, press.vk);
+    context.status(std::string(press.status));
+    return;
+  }
+  if (option == "无限按A") {
+    const Session* s = &session;
+    start_worker([s](AccountRow r) { a_key_loop(RowContext(*s, r)); }, row);
+  } else if (option == "无限按TAB") {
+    tab_loop(context);
+  }
+  // "F3键" and anything else: nothing.
+}
+
+}  // namespace orvo

@@ -1,0 +1,13 @@
+#pragma once
+// "下一点": every route waiting at a check point goes on to its next one.
+#include "scripts/primitives/row_context.h"
+
+namespace orvo {
+
+// Writes "下一点" into the RowControl and status cell of every row of
+// WorkerList (the rows this press started, so far), in two passes, as each
+// broadcasting worker does. A row that reads "停止" keeps it. When some
+// listed row reads "停止", the broadcasting row's own cell says so.
+void broadcast_next_point(const RowContext& row);
+
+}  // namespace orvo
