@@ -147,7 +147,13 @@ bool WorkerHandle::join_for(std::int64_t timeout_ms) {
 
 WorkerHandle* current_worker() { return t_current; }
 
-void WorkerHandle::note_key_down(AutomationEngine* engine, int vk) { held_keys_.push_back({engine, vk}); }
+// A key pressed down again while held (a loop that never lets it up) is
+// still one held key: one key up releases it, so it is noted once.
+void WorkerHandle::note_key_down(AutomationEngine* engine, int vk) {
+  for (const HeldKey& key : held_keys_)
+    if (key.engine == engine && key.vk == vk) return;
+  held_keys_.push_back({engine, vk});
+}
 
 void WorkerHandle::note_key_up(AutomationEngine* engine, int vk) {
   for (auto it = held_keys_.rbegin(); it != held_keys_.rend(); ++it) {

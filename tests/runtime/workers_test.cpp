@@ -77,5 +77,17 @@ TEST_F(WorkersTest, KeysAWorkerHoldsAreReleasedWhenItEnds) {
   EXPECT_EQ(engine.calls().back(), "KeyUp 18");
 }
 
+// A key pressed down round after round and never let up is released once.
+TEST_F(WorkersTest, AKeyPressedDownAgainAndAgainIsReleasedOnce) {
+  testing::FakeEngine engine;
+  auto h = workers.start_worker([&](AccountRow) {
+    for (int round = 0; round < 5; ++round) engine.KeyDown(50);
+  }, 1);
+  h->join();
+  const std::vector<std::string> calls = engine.calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "KeyDown 50"), 5);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "KeyUp 50"), 1);
+}
+
 }  // namespace
 }  // namespace orvo

@@ -72,7 +72,7 @@ TEST_F(FieldFixture, EndlessAHoldsKeyTwoUntilStopAllReleasesIt) {
   for (AccountRow r = 1; r <= 2; ++r) {
     EXPECT_FALSE(holds_any_key(r));
     EXPECT_EQ(count(keys(r), "up 65"), count(keys(r), "down 65"));
-    EXPECT_GE(count(keys(r), "up 50"), 1);
+    EXPECT_EQ(count(keys(r), "up 50"), 1) << "key 2, pressed down every round, is let up once";
     EXPECT_THAT(input_since(r, stopped_at), IsEmpty());
     EXPECT_EQ(roster.status(r), "停止");
   }
