@@ -1,7 +1,8 @@
-// 开始执行: the one-key commands of 组合框1 other than the route (see
-// field_route_test.cpp), each on a field.scn client that starts with what
-// the commands act on (scenario row 3: a notice, the revive buttons, the
-// chariot's icons, the daily icon, a pop-up).
+// 开始执行: the eighteen one-key commands of 组合框1, each on a field.scn
+// client that starts with what the commands act on (scenario row 3: a
+// notice, the revive buttons, the chariot's icons, the daily icon, a
+// pop-up). The route's own paths and the next-point broadcast over running
+// routes: field_route_test.cpp.
 #include <string>
 #include <vector>
 
@@ -44,8 +45,12 @@ TEST_P(OneKeyCommands, DoWhatTheCommandSaysAndClose) {
 const std::vector<std::string> kCtrl(std::string vk) { return {"down 17", "down " + vk, "up " + vk, "up 17"}; }
 
 INSTANTIATE_TEST_SUITE_P(
-    TheSeventeen, OneKeyCommands,
+    TheEighteen, OneKeyCommands,
     ::testing::Values(
+        CommandCase{"一键猜拳",
+                    {{"arrived", {"1", "2", "3", "4", "5"}}, {"check-in", {"1", "2", "3", "4"}}},
+                    {},
+                    "猜拳完毕"},
         CommandCase{"上马", {{"mounted", {""}}}, {"down 84", "up 84"}, "上马完毕"},
         CommandCase{"国旗1", {{"travelled", {"royal 747,764"}}}, {}, "国旗1到达"},
         CommandCase{"国旗2", {{"travelled", {"royal 918,892"}}}, {}, "国旗2到达"},
