@@ -5,6 +5,9 @@
 
 #include "runtime/timing.h"
 #include "scripts/routine/function_main_thread.h"
+#include "scripts/arena/arena_main_thread.h"
+#include "scripts/exchange/exchange_main_thread.h"
+#include "scripts/exchange/weapon_gourd.h"
 #include "scripts/routine/strikes.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/battle/palace.h"
@@ -32,9 +35,9 @@ const std::array<Feature, 10> kFeatures{{
     {"键2",           "按",       组合框10, false, "开始运行1", 50, kNoSettle, 50,  key_press_thread},
     {"按钮_功能1",    "砸车",     组合框12, false, "开始运行1", 50, kNoSettle, 50,  smash_cart_thread},
     {"按钮_功能",     "功能",     组合框9,  false, "开始运行1", 50, kNoSettle, 50,  function_main_thread},
-    {"段位1",         "段位",     组合框2,  false, "开始运行2", 50, 500,       50,  nullptr},
-    {"装改",          "装改",     组合框11, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
-    {"一阶装改",      "执行",     组合框15, false, "开始运行1", 50, kNoSettle, 50,  nullptr},
+    {"段位1",         "段位",     组合框2,  false, "开始运行2", 50, 500,       50,  arena_main_thread},
+    {"装改",          "装改",     组合框11, false, "开始运行1", 50, kNoSettle, 50,  exchange_main_thread},
+    {"一阶装改",      "执行",     组合框15, false, "开始运行1", 50, kNoSettle, 50,  gourd_thread},
     {"起号",          "起号",     组合框5,  false, "开始运行1", 50, kNoSettle, 50,  new_character_main_thread},
     {"测试",          "测试",     std::nullopt, true, "开始运行", 10, kNoSettle, 70, test_worker},
 }};

@@ -2,7 +2,10 @@
 // which worker entry each is wired to.
 #include "scripts/feature_table.h"
 
+#include "scripts/arena/arena_main_thread.h"
 #include "scripts/battle/palace.h"
+#include "scripts/exchange/exchange_main_thread.h"
+#include "scripts/exchange/weapon_gourd.h"
 #include "scripts/field/key_press_thread.h"
 #include "scripts/field/one_key_command.h"
 #include "scripts/newchar/level30_driver.h"
@@ -70,6 +73,9 @@ TEST(FeatureTable, WiredButtons) {
       {"键2", key_press_thread},
       {"按钮_功能1", smash_cart_thread},
       {"按钮_功能", function_main_thread},
+      {"段位1", arena_main_thread},
+      {"装改", exchange_main_thread},
+      {"一阶装改", gourd_thread},
       {"起号", new_character_main_thread},
       {"测试", test_worker},
   };

@@ -1,0 +1,53 @@
+#include "scripts/arena/arena_main_thread.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "runtime/control_names.h"
+#include "scripts/arena/junior_arena.h"
+#include "scripts/arena/leave_arena.h"
+#include "scripts/arena/rejoin_arena.h"
+#include "scripts/primitives/row_context.h"
+
+namespace orvo {
+namespace {
+
+using Step = void (*)(const RowContext& row);
+
+void nothing(const RowContext&) {}
+
+struct Option {
+  std::string_view text;     // as 组合框2 lists it
+  Step step;
+  std::string_view closing;  // "" for none
+};
+
+// 中级场 has no steps of its own: the row keeps its running mark. 高级场
+// has none either, and says so instead of claiming the row entered it.
+// clang-format off
+constexpr std::array<Option, 5> kOptions{{
+    {"初级场",                     enter_junior_arena, "已经进入初级场"},
+    {"中级场",                     nothing,            ""},
+    {"高级场",                     nothing,            "高级场没有自动步骤，没有做任何操作"},
+    {"会自动继续报名剩下所有场次", auto_rejoin_arena,  "已经打完"},
+    {"出段位场",                   leave_arena,        "已返回王城"},
+}};
+// clang-format on
+
+}  // namespace
+
+void arena_main_thread(const Session& session, AccountRow row) {
+  const std::string chosen = session.controls.text(controls::组合框2);
+  const RowContext context(session, row);
+  for (const Option& option : kOptions) {
+    if (option.text != chosen) continue;
+    option.step(context);
+    // A step ends early only on a stopping row, whose status writes are
+    // dropped: the closing text follows a step that got through.
+    if (!option.closing.empty()) context.status(std::string(option.closing));
+    return;
+  }
+}
+
+}  // namespace orvo

@@ -1,0 +1,132 @@
+// The 装改 and 执行 buttons on simulated clients (exchange.scn): the tier-4
+// seal-exchange page, and the weapon gourd's purchase in the family shop,
+// on virtual time.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/timing.h"
+#include "scripts/exchange/weapon_gourd.h"
+#include "tests/scripts/arena_exchange_fixture.h"
+
+namespace orvo::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+constexpr const char* kGourd = "激活神兵葫芦_需要兄弟团币和功勋值";
+constexpr const char* kShortage = "检测到玄兵灵不足6000，可能你手动兑换了哦";
+
+using Exchange = ArenaExchangeRows;
+
+TEST_F(Exchange, SealExchangeOpensTheTier4PageAndSaysOnlyThat) {
+  play("exchange.scn", {1, 2});
+  press("装改", "兑换风火蒲团*100券");
+  ASSERT_TRUE(wait_for_rows());
+  for (AccountRow r = 1; r <= 2; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_THAT(events(r, "opened"), ElementsAre("daily", "seal exchange", "tier4 seal exchange"));
+    EXPECT_EQ(roster.status(r), "已打开四阶封印兑换页面，请手动兑换");
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+  }
+  // Row 2's tab at (210,150), then the tier-4 tab at (520,193).
+  const std::vector<std::string> seen = statuses(2);
+  const std::vector<std::string> tail(seen.end() - 5, seen.end());
+  EXPECT_THAT(tail, ElementsAre("打出封印x210", "打出封印y150", "打出封印x520", "打出封印y193",
+                                "已打开四阶封印兑换页面，请手动兑换"));
+}
+
+TEST_F(Exchange, SealExchangeWithNothingChosenDoesNothing) {
+  play("exchange.scn", {1});
+  press("装改", "");
+  ASSERT_TRUE(wait_for_rows());
+  EXPECT_THAT(input_since(1, -1), IsEmpty());
+  EXPECT_THAT(statuses(1), ElementsAre("开始运行1"));
+}
+
+TEST_F(Exchange, TheGourdBuys600AfterScrollingTheShopAndSeesTheGreenWord) {
+  play("exchange.scn", {1, 2});
+  press("执行", kGourd);
+  ASSERT_TRUE(wait_for_rows());
+  for (AccountRow r = 1; r <= 2; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    // O, then one Backspace and 6, 0, 0 in the quantity box.
+    EXPECT_THAT(events(r, "keydown"), ElementsAre("79", "8", "54", "48", "48"));
+    EXPECT_THAT(events(r, "bought"), ElementsAre("600"));
+    EXPECT_THAT(events(r, "wheel"), ElementsAreArray(std::vector<std::string>(26, "-1")));
+    EXPECT_THAT(events(r, "ignored"), IsEmpty()) << "every notch scrolled the shop";
+    const std::vector<std::int64_t> notches = times(r, "wheel");
+    for (std::size_t i = 1; i < notches.size(); ++i) {
+      EXPECT_GE(notches[i] - notches[i - 1], 20) << i;
+      EXPECT_LE(notches[i] - notches[i - 1], 30) << i;
+    }
+    EXPECT_EQ(roster.status(r), "检测到已经兑换成功兵玄灵包");
+    EXPECT_THAT(events(r, "closed"), Contains("shop")) << "the shop is closed after the purchase";
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+    EXPECT_THAT(statuses(r), Not(Contains(kShortage)));
+  }
+  const std::vector<std::string> seen = statuses(1);
+  for (const char* text : {"家族X=330家族Y=650", "商城X=880商城Y=570", "跳出下滑循环", "进入玄兵灵兑换",
+                           "玄兵灵6000X=840玄兵灵6000Y=624"})
+    EXPECT_THAT(seen, Contains(text));
+  // The offer's label at (840,624) takes the click on its icon below.
+  EXPECT_THAT(events(1, "click"), Contains("left 840,639"));
+}
+
+// A missing offer (row 3) or a purchase without the green word (row 4):
+// each attempt closes the shop and starts again from O; after three the
+// row stops trying, instead of buying again and again.
+struct GiveUpCase {
+  int scenario_row;
+  std::vector<std::string> bought_or_refused;  // "refused" records
+};
+
+void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << "row " << c.scenario_row; }
+
+class GourdGivesUp : public Exchange, public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(GourdGivesUp, AfterThreeAttemptsEachStartingOverWithTheShopClosed) {
+  const GiveUpCase& c = GetParam();
+  play("exchange.scn", {c.scenario_row});
+  press("执行", kGourd);
+  ASSERT_TRUE(wait_for_rows()) << "the row gives up by itself";
+  EXPECT_THAT(events(1, "refused"), ElementsAreArray(c.bought_or_refused));
+  EXPECT_THAT(events(1, "bought"), IsEmpty());
+  EXPECT_EQ(count(events(1, "keydown"), "79"), kGourdAttempts) << "O opens each attempt";
+  std::vector<std::string> shop;
+  for (const sim::Event& e : client(1).events())
+    if (e.detail == "shop") shop.push_back(e.kind);
+  EXPECT_THAT(shop, ElementsAre("opened", "closed", "opened", "closed", "opened", "closed"));
+  EXPECT_EQ(count(statuses(1), kShortage), kGourdAttempts);
+  EXPECT_EQ(roster.status(1), "兑换兵玄灵包3次都没有成功，已停止：请查看兄弟团币、功勋值和商城");
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoPurchase, GourdGivesUp,
+                         ::testing::Values(GiveUpCase{3, {}},                              // no offer in the shop
+                                           GiveUpCase{4, {"600", "600", "600"}}));         // no green word
+
+// O opens nothing on row 5: the wait for the family button pauses between
+// looks until the row is stopped.
+TEST_F(Exchange, TheFamilyButtonWaitIsPacedAndEndedByStopAll) {
+  play("exchange.scn", {5});
+  press("执行", kGourd);
+  precise_sleep(60'000);
+  ASSERT_EQ(workers.live_workers(), 1);
+  EXPECT_LT(counting[1]->searches(), 300);
+  const std::int64_t stopped_at = clock.now_ms();
+  row_workers.stop_checked_workers();
+  EXPECT_EQ(workers.live_workers(), 0);
+  EXPECT_EQ(roster.status(1), "停止");
+  EXPECT_THAT(input_since(1, stopped_at), IsEmpty());
+}
+
+}  // namespace
+}  // namespace orvo::testing
