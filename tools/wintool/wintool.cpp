@@ -15,6 +15,7 @@
 //   rows TITLE                           print the roster: tick and cells, tab-separated
 //   wait-status TITLE TEXT [ms]          wait until every roster row's status reads TEXT
 //   tick TITLE ROW 0|1                   set a roster row's tick
+//   tab TITLE CONTROL N                  show a tab control's page N (1-based) by a real click on its tab
 //   screenshot TITLE FILE.bmp            save the window as it is on the screen
 //   geometry TITLE                       compare every control's place with the layout table
 //   close TITLE                          ask the window to close
@@ -341,6 +342,21 @@ int run(const std::vector<std::string>& args) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
+  }
+  if (command == "tab" && args.size() >= 4) {
+    // Pages change the way a user changes them: a click on the page's tab.
+    const int page = std::stoi(args[3]);
+    RemoteBuffer remote(target, sizeof(RECT));
+    RECT item{};
+    if (!remote.ok()) return fail("cannot reach " + args[2]);
+    if (!SendMessageW(target, TCM_GETITEMRECT, page - 1, reinterpret_cast<LPARAM>(remote.address())))
+      return fail(args[2] + " has no page " + args[3]);
+    remote.read(&item, sizeof item);
+    POINT centre{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(target, &centre);
+    real_click_at(window, centre);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return SendMessageW(target, TCM_GETCURSEL, 0, 0) == page - 1 ? 0 : fail(args[2] + " did not show page " + args[3]);
   }
   if (command == "select" && args.size() >= 4) {
     // The system carries the text of combo-box messages between processes.
