@@ -13,11 +13,13 @@ windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 # Writes UTF-8 text to a file as GBK, as the program's files are.
 write_gbk() { printf '%s' "$2" | iconv -f UTF-8 -t GBK > "$1"; }
 
-# lay_out BUILD_DIR DEST COUNT [ACCOUNT_SUFFIX]: DEST/app is the program's
-# folder, DEST/game the client's; COUNT accounts "账号N=密码N" (a suffix such
-# as "=new" marks accounts without a character for the simulated server).
+# lay_out BUILD_DIR DEST COUNT [ACCOUNT_SUFFIX [GAME_SCENARIO]]: DEST/app is
+# the program's folder, DEST/game the client's; COUNT accounts "账号N=密码N"
+# (a suffix such as "=new" marks accounts without a character for the
+# simulated server). The clients play GAME_SCENARIO once their launcher
+# hands over (default: the login screen, login.scn).
 lay_out() {
-  local build=$1 dest=$2 count=$3 suffix=${4:-}
+  local build=$1 dest=$2 count=$3 suffix=${4:-} game=${5:-login.scn}
   rm -rf "$dest"
   mkdir -p "$dest/app" "$dest/game" "$dest/records"
   cp "$build/app/orvo.exe" "$dest/app/"
@@ -32,6 +34,7 @@ lay_out() {
 assets = $(windows_path "$dest/app")
 scenarios = $(windows_path "$orvo_root/simulator/scenarios")
 accounts = $(windows_path "$dest/accounts.txt")
+game = $game
 record = $(windows_path "$dest/records")\\%slot%.txt
 INI
   write_gbk "$dest/app/账密.ini" "$(windows_path "$dest/accounts.txt")"

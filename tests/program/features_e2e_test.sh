@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# End to end under Wine: every feature button of the real program, with our
+# dm.dll and simulated clients already logged in. For each button an item is
+# picked in its drop-down list from outside (wintool select), the button is
+# pressed with a real click, and the rows' statuses and the clients' records
+# are checked; stop-all ends every worker of the ticked rows, whatever button
+# started it, and leaves no key held down. A client ended in the middle of a
+# script ends its own row only. One phase per game scenario.
+# Usage: features_e2e_test.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1 work=$2/features
+clients=4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export ORVO_WINEPREFIX=$work/prefix
+source "$here/../../tools/lib/program_folder.sh"
+trap stop_everything EXIT
+fail() {
+  echo "FAILED: $1"
+  wintool rows "$orvo_title" || true
+  exit 1
+}
+check() { eval "$1" || fail "$2"; }
+
+# wait_for CONDITION SECONDS: polls CONDITION (a shell expression) twice a second.
+wait_for() {
+  local tries
+  for ((tries = 0; tries < $2 * 2; tries++)); do
+    if eval "$1"; then return 0; fi
+    sleep 0.5
+  done
+  eval "$1"
+}
+# every_row_reads PATTERN: every roster row's status matches the extended
+# regular expression PATTERN as a whole.
+every_row_reads() {
+  local statuses
+  statuses=$(roster_statuses)
+  [ "$(echo "$statuses" | wc -l)" -eq "$clients" ] && ! echo "$statuses" | grep -qvxE "$1"
+}
+# events KIND: the details of every record line of that kind, all clients.
+events() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' -v kind="$1" '$3 == kind {print $4}'; }
+count_events() { events "$1" | grep -c "${2:-}" || true; }
+# held_keys: "<client> <key>" for every key a client still has down.
+held_keys() {
+  local record
+  for record in "$orvo_dest"/records/*.txt; do
+    awk -F'\t' -v name="$(basename "$record" .txt)" '
+      $3 == "keydown" { held[$4] = 1 }
+      $3 == "keyup" { delete held[$4] }
+      END { for (k in held) print name, k }' "$record"
+  done
+}
+
+# phase NAME SCENARIO: a program and its clients playing SCENARIO, logged in
+# by 一键登录 (each client is already in the game). ORVO_E2E_PHASES (names
+# separated by blanks) runs only those phases: the rest of the phase's
+# script is skipped by returning false, which the callers test.
+phase() {
+  if [ -n "${ORVO_E2E_PHASES:-}" ] && [[ " $ORVO_E2E_PHASES " != *" $1 "* ]]; then return 1; fi
+  echo "== $1 ($2)"
+  stop_everything
+  lay_out "$build" "$work/$1" "$clients" "" "$2"
+  start_program "$work/$1"
+  wintool real-click "$orvo_title" 一键登录
+  wintool wait-status "$orvo_title" 游戏已登录 300000 || fail "the clients of $2 log in"
+}
+# press BUTTON [LIST ITEM]: picks ITEM in LIST, then clicks BUTTON.
+press() {
+  if [ $# -ge 3 ]; then wintool select "$orvo_title" "$2" "$3"; fi
+  echo "-- $1${3:+ / $3}"
+  wintool real-click "$orvo_title" "$1"
+}
+# stop_all: 全部停止 ends every worker; every row reads 停止 and no client
+# has a key held down.
+stop_all() {
+  local stopped
+  stopped=$(now_ms)
+  wintool click "$orvo_title" 全部停止
+  check 'wait_for "every_row_reads 停止" 20' "every row reads 停止 after stop-all"
+  echo "stop-all: every row read 停止 within $(($(now_ms) - stopped)) ms"
+  sleep 1
+  check '[ -z "$(held_keys)" ]' "no key held after stop-all: $(held_keys | tr '\n' ';')"
+}
+
+rm -rf "$work"
+
+if phase town daily.scn; then
+# 测试 lies beyond the window's right edge, out of a mouse's reach: clicked
+# by its message.
+echo "-- 测试"
+wintool click "$orvo_title" 测试
+check 'wait_for "every_row_reads 开始运行" 30' "测试 marks every row"
+press 按钮_功能 组合框9 兄弟会砍大臣
+check 'wait_for "every_row_reads 已经攻击大臣" 180' "功能 / 兄弟会砍大臣 on every row"
+check '[ "$(count_events struck minister)" -eq "$clients" ]' "every client's minister struck once"
+press 按钮_功能 组合框9 无限原地复活
+check 'wait_for "[ \"\$(count_events revived)\" -ge $((clients * 2)) ]" 120' "the rows revive"
+# A client that goes away ends its own row; the others go on.
+record=$(ls "$orvo_dest"/records/*.txt | head -n 1)
+pid=$(awk -F'\t' '$3 == "started" {print $4}' "$record" | sed 's/.* pid //')
+echo "ending the client $(basename "$record" .txt) (pid $pid) in the middle of its script"
+"$orvo_tools/wine-run.sh" taskkill /F /PID "$pid" >/dev/null 2>&1 || true
+check 'wait_for "[ \"\$(roster_statuses | grep -cx 游戏窗口已关闭)\" -eq 1 ]" 60' "the closed client's row reads 游戏窗口已关闭"
+revived=$(count_events revived)
+check 'wait_for "[ \"\$(count_events revived)\" -gt $revived ]" 60' "the other rows go on reviving"
+wintool click "$orvo_title" 全部停止
+check 'wait_for "[ \"\$(roster_statuses | grep -cx 停止)\" -eq $((clients - 1)) ]" 20' "stop-all ends the other rows"
+wintool close "$orvo_title"
+check 'program_ended 10' "the program ends when closed"
+fi
+
+if phase field strikes.scn; then
+press 按钮_功能1 组合框12 发家致富功能
+check 'wait_for "every_row_reads 当前屏幕没有国家车哦" 180' "砸车 strikes until no cart shows"
+check '[ "$(count_events cart destroyed)" -ge 2 ]' "the carts in sight are destroyed"
+revived=$(count_events revived)
+check 'wait_for "[ \"\$(count_events revived)\" -gt $revived ]" 60' "the revive keepers run beside"
+stop_all
+wintool close "$orvo_title"
+fi
+
+if phase room occupation.scn; then
+press 枪王 组合框3 占领
+check 'wait_for "[ \"\$(roster_statuses | grep -cx 占领中)\" -ge 1 ]" 120' "枪王 / 占领 occupies"
+check 'wait_for "[ \"\$(count_events cast)\" -ge $clients ]" 120' "its keepers cast beside the main worker"
+stop_all
+wintool close "$orvo_title"
+fi
+
+echo "features end-to-end test passed"
