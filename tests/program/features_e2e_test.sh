@@ -37,6 +37,9 @@ every_row_reads() {
   statuses=$(roster_statuses)
   [ "$(echo "$statuses" | wc -l)" -eq "$clients" ] && ! echo "$statuses" | grep -qvxE "$1"
 }
+# logged TEXT: some row's status was TEXT at some moment (the program's
+# status log, GBK, beside it).
+logged() { cat "$orvo_dest"/app/logs/*.log 2>/dev/null | iconv -f GBK -t UTF-8 | grep -qF "$1"; }
 # events KIND: the details of every record line of that kind, all clients.
 events() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' -v kind="$1" '$3 == kind {print $4}'; }
 count_events() { events "$1" | grep -c "${2:-}" || true; }
@@ -124,6 +127,42 @@ press 枪王 组合框3 占领
 check 'wait_for "[ \"\$(roster_statuses | grep -cx 占领中)\" -ge 1 ]" 120' "枪王 / 占领 occupies"
 check 'wait_for "[ \"\$(count_events cast)\" -ge $clients ]" 120' "its keepers cast beside the main worker"
 stop_all
+wintool close "$orvo_title"
+fi
+
+if phase route field.scn; then
+press 按钮_开始游戏 组合框1 一键猜拳
+check 'wait_for "logged \"1点等车\"" 120' "a route waits at point 1"
+# 下一点 pressed over the running routes: every waiting route moves on.
+press 按钮_开始游戏 组合框1 下一点
+check 'wait_for "logged \"跳到2点\"" 60' "a waiting route jumps to point 2"
+stop_all
+press 键2 组合框10 无限按A
+check 'wait_for "[ \"\$(count_events keydown 65)\" -ge $((clients * 3)) ]" 60' "按 / 无限按A taps A on every row"
+stop_all
+wintool close "$orvo_title"
+fi
+
+if phase arena arena.scn; then
+press 段位1 组合框2 出段位场
+check 'wait_for "every_row_reads 已返回王城" 180' "段位 / 出段位场 takes every row back to the royal city"
+check '[ "$(count_events returned royal)" -eq "$clients" ]' "every client back in the royal city"
+wintool close "$orvo_title"
+fi
+
+if phase exchange exchange.scn; then
+# The two buttons sit on pages of the tab control: the page is shown first,
+# as a user clicks its tab.
+wintool tab "$orvo_title" 选择夹1 4
+press 装改 组合框11 "兑换风火蒲团*100券"
+check 'wait_for "every_row_reads 已打开四阶封印兑换页面，请手动兑换" 120' "装改 opens the tier-4 page"
+wintool tab "$orvo_title" 选择夹1 1
+press 一阶装改 组合框15 激活神兵葫芦_需要兄弟团币和功勋值
+gave_up="兑换兵玄灵包3次都没有成功，已停止：请查看兄弟团币、功勋值和商城"
+check 'wait_for "every_row_reads \"检测到已经兑换成功兵玄灵包|$gave_up\"" 240' "执行 buys the gourd or gives up"
+# Clients 1 and 2 have the offer; 3 has none and 4 never shows the green word.
+check '[ "$(roster_statuses | grep -cx 检测到已经兑换成功兵玄灵包)" -eq 2 ]' "two rows bought"
+check '[ "$(count_events bought 600)" -ge 2 ]' "600 typed where the offer was"
 wintool close "$orvo_title"
 fi
 
