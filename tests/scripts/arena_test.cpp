@@ -33,7 +33,7 @@ using Arena = ArenaExchangeRows;
 TEST_F(Arena, ASeriesRejoinsSixteenTimesTwoMinutesApartThenShowsItsStartAndEnds) {
   play("arena.scn", {1, 2});
   press("段位", kSeries);
-  ASSERT_TRUE(wait_for_rows(40 * 60'000)) << "a series lasts a little over 32 minutes";
+  ASSERT_TRUE(wait_for_listed(40 * 60'000)) << "a series lasts a little over 32 minutes";
 
   std::vector<std::string> numbers;
   for (int i = 1; i <= kArenaRejoins; ++i) numbers.push_back(std::to_string(i));
@@ -69,10 +69,10 @@ TEST_F(Arena, ASeriesRejoinsSixteenTimesTwoMinutesApartThenShowsItsStartAndEnds)
 TEST_F(Arena, ARowStoppedDuringTheRoundWaitRejoinsNoMore) {
   play("arena.scn", {1});
   press("段位", kSeries);
-  ASSERT_TRUE(run_until(1, "rejoined", "2"));
+  ASSERT_TRUE(run_until_recorded(1, "rejoined", "2"));
   row_controls.stop(1);  // seen after the wait: the series ends there
   const std::size_t shown = statuses(1).size();
-  ASSERT_TRUE(wait_for_rows(10 * 60'000));
+  ASSERT_TRUE(wait_for_listed(10 * 60'000));
   EXPECT_THAT(events(1, "rejoined"), ElementsAre("1", "2"));
   EXPECT_THAT(statuses(1), SizeIs(shown)) << "a stopped row shows no closing text";
 }
@@ -80,7 +80,7 @@ TEST_F(Arena, ARowStoppedDuringTheRoundWaitRejoinsNoMore) {
 TEST_F(Arena, TheJuniorFieldIsReachedThroughTheActivityPanel) {
   play("arena.scn", {5, 6});
   press("段位", "初级场");
-  ASSERT_TRUE(wait_for_rows());
+  ASSERT_TRUE(wait_for_listed());
   for (AccountRow r = 1; r <= 2; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     EXPECT_THAT(events(r, "picked"), ElementsAre("ranked")) << "the entry is clicked twice";
@@ -105,7 +105,7 @@ TEST_F(Arena, TheJuniorFieldIsReachedThroughTheActivityPanel) {
 TEST_F(Arena, OutOfTheArenaByScrollMapAndCoachmanBackToTheRoyalCity) {
   play("arena.scn", {1, 2, 3});
   press("段位", "出段位场");
-  ASSERT_TRUE(wait_for_rows());
+  ASSERT_TRUE(wait_for_listed());
   for (AccountRow r = 1; r <= 3; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     EXPECT_THAT(events(r, "walked"), ElementsAre("coachman"));
@@ -156,7 +156,7 @@ TEST_F(Arena, AStoppingRowLooksOnceInEachWaitAndReturns) {
 TEST_F(Arena, AWaitWithoutItsButtonIsPacedAndEndedByStopAll) {
   play("arena.scn", {7});
   press("段位", "初级场");
-  ASSERT_TRUE(run_until(1, "opened", "activity"));
+  ASSERT_TRUE(run_until_recorded(1, "opened", "activity"));
   const std::int64_t before = counting[1]->searches();
   precise_sleep(60'000);
   ASSERT_EQ(workers.live_workers(), 1);

@@ -29,7 +29,7 @@ using Exchange = ArenaExchangeRows;
 TEST_F(Exchange, SealExchangeOpensTheTier4PageAndSaysOnlyThat) {
   play("exchange.scn", {1, 2});
   press("装改", "兑换风火蒲团*100券");
-  ASSERT_TRUE(wait_for_rows());
+  ASSERT_TRUE(wait_for_listed());
   for (AccountRow r = 1; r <= 2; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     EXPECT_THAT(events(r, "opened"), ElementsAre("daily", "seal exchange", "tier4 seal exchange"));
@@ -46,7 +46,7 @@ TEST_F(Exchange, SealExchangeOpensTheTier4PageAndSaysOnlyThat) {
 TEST_F(Exchange, SealExchangeWithNothingChosenDoesNothing) {
   play("exchange.scn", {1});
   press("装改", "");
-  ASSERT_TRUE(wait_for_rows());
+  ASSERT_TRUE(wait_for_listed());
   EXPECT_THAT(input_since(1, -1), IsEmpty());
   EXPECT_THAT(statuses(1), ElementsAre("开始运行1"));
 }
@@ -54,7 +54,7 @@ TEST_F(Exchange, SealExchangeWithNothingChosenDoesNothing) {
 TEST_F(Exchange, TheGourdBuys600AfterScrollingTheShopAndSeesTheGreenWord) {
   play("exchange.scn", {1, 2});
   press("执行", kGourd);
-  ASSERT_TRUE(wait_for_rows());
+  ASSERT_TRUE(wait_for_listed());
   for (AccountRow r = 1; r <= 2; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     // O, then one Backspace and 6, 0, 0 in the quantity box.
@@ -96,7 +96,7 @@ TEST_P(GourdGivesUp, AfterThreeAttemptsEachStartingOverWithTheShopClosed) {
   const GiveUpCase& c = GetParam();
   play("exchange.scn", {c.scenario_row});
   press("执行", kGourd);
-  ASSERT_TRUE(wait_for_rows()) << "the row gives up by itself";
+  ASSERT_TRUE(wait_for_listed()) << "the row gives up by itself";
   EXPECT_THAT(events(1, "refused"), ElementsAreArray(c.bought_or_refused));
   EXPECT_THAT(events(1, "bought"), IsEmpty());
   EXPECT_EQ(count(events(1, "keydown"), "79"), kGourdAttempts) << "O opens each attempt";
