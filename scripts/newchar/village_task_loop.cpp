@@ -54,6 +54,12 @@ ChainGoes village_task_loop(const RowContext& row) {
   const std::vector<DialogueRow> table = village_table(last_clicked);
   StepRun run(row);
   int pass_counter = 0;
+  // Each pass starts where the dialog stands: at the row after the last
+  // option clicked. An option that shows late is missed by the pass that
+  // clicked the one before it, and starting again from the first row never
+  // leads back to it (its row is reached only from that consumed option's
+  // row), so the loop would look for it for ever.
+  int first = 1;
   for (;;) {
     run.flag = false;  // ProgressFlag
     if (next_point_requested(row)) {
@@ -66,7 +72,8 @@ ChainGoes village_task_loop(const RowContext& row) {
     row.status("准备进行画师任务" + std::to_string(pass_counter) + "次");
     precise_sleep(1000);
 
-    run_dialogue(run, table, 1);
+    run_dialogue(run, table, first, &first);
+    if (first == kEnd) first = 1;
 
     if (!run.flag) {
       row.status("进入真逻辑准备点击任务框");

@@ -136,7 +136,7 @@ Step steps(Steps sequence) {
   return [sequence = std::move(sequence)](StepRun& r) { run_steps(r, sequence); };
 }
 
-int run_dialogue(StepRun& run, std::span<const DialogueRow> table, int first) {
+int run_dialogue(StepRun& run, std::span<const DialogueRow> table, int first, int* resume_at) {
   int found = 0;
   int at_row = first;
   while (at_row != kEnd) {
@@ -153,6 +153,7 @@ int run_dialogue(StepRun& run, std::span<const DialogueRow> table, int first) {
     run.hit.y += row->offset.y;
     run_steps(run, row->steps);
     at_row = row->next;
+    if (resume_at) *resume_at = at_row;
   }
   return found;
 }

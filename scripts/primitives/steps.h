@@ -138,7 +138,8 @@ struct DialogueRow {
 
 // Runs a pass over the table from row `first` until a row leads to kEnd.
 // A row that names a number the table lacks ends the pass too. Returns how
-// many rows were found.
-int run_dialogue(StepRun& run, std::span<const DialogueRow> table, int first);
+// many rows were found. With resume_at, the row a found row leads to is
+// written there: where the dialog stands for the next pass.
+int run_dialogue(StepRun& run, std::span<const DialogueRow> table, int first, int* resume_at = nullptr);
 
 }  // namespace orvo

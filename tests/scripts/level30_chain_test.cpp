@@ -321,6 +321,25 @@ TEST_F(VillageLateDoubts, TheLoopEndsOnTheLastOptionAlsoWhenThePassCounterIsOdd)
   EXPECT_THAT(records(1), Contains("village done"));
 }
 
+class VillageLateCharacter : public Level30 {
+ protected:
+  VillageLateCharacter() : Level30("village_late_character.scn", 1) {}
+};
+
+// An option that shows after the pass that clicked the one before it has
+// looked for it: the next pass starts where the dialog stands, finds it and
+// goes on to the end (starting again from the first row never led back to
+// it).
+TEST_F(VillageLateCharacter, AnOptionShowingLateIsFoundByTheNextPass) {
+  WorkerHandlePtr loop = workers.start_worker(
+      [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 1);
+  ASSERT_TRUE(loop->join_for(600'000)) << ::testing::PrintToString(statuses(1));
+  std::vector<std::string> village;
+  for (const std::string& r : records(1))
+    if (r.rfind("village ", 0) == 0) village.push_back(r);
+  EXPECT_THAT(village, ElementsAre("village painting", "village which character", "village done"));
+}
+
 // The clicker on a screen that shows neither button: it searches again
 // after a pause, not in a spin, and ends when the row stops.
 class QuestDialogClicker : public ProgramFixture {
