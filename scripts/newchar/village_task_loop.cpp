@@ -54,12 +54,16 @@ ChainGoes village_task_loop(const RowContext& row) {
   const std::vector<DialogueRow> table = village_table(last_clicked);
   StepRun run(row);
   int pass_counter = 0;
-  // Each pass starts where the dialog stands: at the row after the last
-  // option clicked. An option that shows late is missed by the pass that
-  // clicked the one before it, and starting again from the first row never
-  // leads back to it (its row is reached only from that consumed option's
-  // row), so the loop would look for it for ever.
-  int first = 1;
+  // Passes start at the first row. An option that shows late is missed by
+  // the pass that clicked the one before it, and a pass from the first row
+  // never leads back to it (its row is reached only from the consumed
+  // option's row), so the loop would look for it for ever: after a pass
+  // from the first row that found nothing, the next pass starts where the
+  // dialog stood, at the row the last option clicked leads to. Always
+  // starting there is no better: the table's later rows repeat earlier
+  // options, and a hit on such a repeat leads past the dialog's real place.
+  int resume_at = 1;
+  bool retry_where_it_stood = false;
   for (;;) {
     run.flag = false;  // ProgressFlag
     if (next_point_requested(row)) {
@@ -72,8 +76,9 @@ ChainGoes village_task_loop(const RowContext& row) {
     row.status("准备进行画师任务" + std::to_string(pass_counter) + "次");
     precise_sleep(1000);
 
-    run_dialogue(run, table, first, &first);
-    if (first == kEnd) first = 1;
+    const int first = retry_where_it_stood ? resume_at : 1;
+    const int found = run_dialogue(run, table, first, &resume_at);
+    retry_where_it_stood = first == 1 && found == 0 && resume_at != 1 && resume_at != kEnd;
 
     if (!run.flag) {
       row.status("进入真逻辑准备点击任务框");

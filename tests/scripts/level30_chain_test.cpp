@@ -327,9 +327,9 @@ class VillageLateCharacter : public Level30 {
 };
 
 // An option that shows after the pass that clicked the one before it has
-// looked for it: the next pass starts where the dialog stands, finds it and
-// goes on to the end (starting again from the first row never led back to
-// it).
+// looked for it: a pass from the first row never leads back to it, so the
+// pass after one that found nothing starts where the dialog stood, finds it
+// and goes on to the end.
 TEST_F(VillageLateCharacter, AnOptionShowingLateIsFoundByTheNextPass) {
   WorkerHandlePtr loop = workers.start_worker(
       [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 1);
