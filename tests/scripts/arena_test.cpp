@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,6 @@ using ::testing::ElementsAreArray;
 using ::testing::Ge;
 using ::testing::IsEmpty;
 using ::testing::Lt;
-using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::SizeIs;
 
@@ -54,7 +54,12 @@ TEST_F(Arena, ASeriesRejoinsSixteenTimesTwoMinutesApartThenShowsItsStartAndEnds)
     ASSERT_THAT(seen, SizeIs(Ge(6u)));
     // The start as it was at the start, not the time of the end.
     const std::string& started = seen[1];
-    EXPECT_THAT(started, MatchesRegex("开始段位时间2026-01-01 08:00:0[0-9]"));
+    // Within its first ten seconds. No regular expression: GoogleTest on
+    // Windows has only its simple ones, which lack character classes.
+    const std::string start_prefix = "开始段位时间2026-01-01 08:00:0";
+    ASSERT_EQ(started.size(), start_prefix.size() + 1) << started;
+    EXPECT_EQ(started.substr(0, start_prefix.size()), start_prefix);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(started.back()))) << started;
     EXPECT_EQ(seen[2], "进入报名段位逻辑");
     EXPECT_EQ(count(seen, "继续报名成功"), kArenaRejoins);
     EXPECT_THAT(std::vector<std::string>(seen.end() - 4, seen.end()),
