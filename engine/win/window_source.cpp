@@ -52,6 +52,30 @@ void clear(DibSection& dib, int width, int height) {
     std::memset(dib.bits() + static_cast<size_t>(y) * dib.width(), 0, sizeof(DWORD) * width);
 }
 
+// Copies rect of source to the top left of dest with rop, in bands of at
+// most band_bytes (0: in one blit).
+//
+// Under Wine, a window of another process is read back from the X server:
+// each blit is an X GetImage, whose reply Xlib and Wine copy through buffers
+// allocated for that one call. Past a few hundred kilobytes those are fresh
+// pages every time, and faulting them in cost more than all the rest of a
+// capture: with nine rows reviving, about 60 % of the program's CPU (perf).
+// Bands small enough for the allocators to reuse their memory avoid that;
+// each band costs one more round trip to the X server (engine_capture_timing
+// compares band sizes).
+bool blit_in_bands(HDC dest, HDC source, const Rect& rect, size_t band_bytes, DWORD rop = SRCCOPY) {
+  const int width = rect.width(), height = rect.height();
+  const int rows = band_bytes == 0
+                       ? height
+                       : std::max(1, static_cast<int>(band_bytes / (sizeof(DWORD) * width)));
+  for (int top = 0; top < height; top += rows) {
+    const int band = std::min(rows, height - top);
+    if (!BitBlt(dest, 0, top, width, band, source, rect.left, rect.top + top, rop)) return false;
+  }
+  GdiFlush();  // GDI may batch the blits; the bits are read directly
+  return true;
+}
+
 }  // namespace
 
 const char* capture_method_name(CaptureMethod method) {
@@ -64,6 +88,11 @@ const char* capture_method_name(CaptureMethod method) {
 }
 
 WindowSource::WindowSource(HWND window) : window_(window) { set_methods({}); }
+
+void WindowSource::set_band_bytes(size_t bytes) {
+  std::lock_guard lock(mutex_);
+  band_bytes_ = bytes;
+}
 
 void WindowSource::set_methods(std::initializer_list<CaptureMethod> methods) {
   std::lock_guard lock(mutex_);
@@ -97,10 +126,7 @@ WindowSource::Attempt WindowSource::try_method(CaptureMethod method, const Rect&
     if (!dib_.ensure(rect.width(), rect.height())) return Attempt::failed;
     WindowDc window_dc(window_);
     if (!window_dc) return Attempt::failed;
-    if (!BitBlt(dib_.dc(), 0, 0, rect.width(), rect.height(), window_dc.get(), rect.left,
-                rect.top, SRCCOPY))
-      return Attempt::failed;
-    GdiFlush();  // GDI may batch the blit; the bits are read directly
+    if (!blit_in_bands(dib_.dc(), window_dc.get(), rect, band_bytes_)) return Attempt::failed;
     copy_out(dib_, 0, 0, rect.width(), rect.height(), out);
     return all_black(out) ? Attempt::blank : Attempt::good;
   }
@@ -163,10 +189,8 @@ bool ScreenSource::capture(const Rect& rect, Image& out) {
   WindowDc screen(nullptr);
   if (!screen) return false;
   // CAPTUREBLT includes layered windows (launchers often are).
-  if (!BitBlt(dib_.dc(), 0, 0, rect.width(), rect.height(), screen.get(), rect.left, rect.top,
-              SRCCOPY | CAPTUREBLT))
+  if (!blit_in_bands(dib_.dc(), screen.get(), rect, WindowSource::kBandBytes, SRCCOPY | CAPTUREBLT))
     return false;
-  GdiFlush();
   copy_out(dib_, 0, 0, rect.width(), rect.height(), out);
   return true;
 }

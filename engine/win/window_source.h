@@ -37,6 +37,10 @@ class WindowSource final : public FrameSource {
   void set_methods(std::initializer_list<CaptureMethod> methods);
   // The method that produced the last frame that was not blank.
   CaptureMethod last_good_method() const;
+  // The most bytes one blit of the window DC method reads; 0 reads the
+  // rectangle in one blit (the timing program compares them).
+  static constexpr size_t kBandBytes = 128 * 1024;
+  void set_band_bytes(size_t bytes);
 
  private:
   enum class Attempt { failed, blank, good };
@@ -49,6 +53,7 @@ class WindowSource final : public FrameSource {
   std::array<CaptureMethod, 3> methods_;
   size_t method_count_ = 0;
   size_t preferred_ = 0;  // index into methods_ of the last method that worked
+  size_t band_bytes_ = kBandBytes;
 };
 
 // The virtual screen through the screen DC. Coordinates are screen pixels;

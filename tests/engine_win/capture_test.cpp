@@ -96,6 +96,21 @@ TEST_F(CaptureTest, OneSourceReusedForManyRectangles) {
   }
 }
 
+// The window DC method reads large rectangles band by band; every band
+// size, the last band short or not, gives the same pixels.
+TEST_F(CaptureTest, WindowDcCopiesInBandsOfAnySize) {
+  for (const size_t band : {size_t{0}, size_t{1}, size_t{7 * 4 * 1280}, WindowSource::kBandBytes}) {
+    WindowSource source(window_->window());
+    source.set_methods({CaptureMethod::window_dc});
+    source.set_band_bytes(band);
+    for (const Rect rect : {Rect{0, 0, 1280, 800}, Rect{95, 115, 145, 145}, Rect{3, 790, 1280, 800}}) {
+      Image image;
+      ASSERT_TRUE(source.capture(rect, image)) << band;
+      EXPECT_EQ(mismatches(pictures_, rect, image), 0) << "bands of " << band << " bytes, rect " << rect.top;
+    }
+  }
+}
+
 // PrintWindow has the window paint itself, so what lies on top does not
 // matter. (Under Wine that needs a window of our own process, see above; the
 // window DC of a covered window holds what covers it there.)
