@@ -57,12 +57,13 @@ void clear(DibSection& dib, int width, int height) {
 //
 // Under Wine, a window of another process is read back from the X server:
 // each blit is an X GetImage, whose reply Xlib and Wine copy through buffers
-// allocated for that one call. Past a few hundred kilobytes those are fresh
-// pages every time, and faulting them in cost more than all the rest of a
-// capture: with nine rows reviving, about 60 % of the program's CPU (perf).
-// Bands small enough for the allocators to reuse their memory avoid that;
-// each band costs one more round trip to the X server (engine_capture_timing
-// compares band sizes).
+// allocated for that one call. Past a megabyte or so those are fresh pages
+// every time, and faulting them in cost more than all the rest of a capture:
+// with nine rows reviving, about 60 % of the program's CPU (perf). Bands
+// small enough for the allocators to reuse their memory avoid that; each
+// band costs one more round trip to the X server. engine_capture_timing
+// compares band sizes; with nine rows reviving, 128 KiB bands gave 10.6 ms
+// of CPU per row-second, 512 KiB 9.1 and 1 MiB 10.5.
 bool blit_in_bands(HDC dest, HDC source, const Rect& rect, size_t band_bytes, DWORD rop = SRCCOPY) {
   const int width = rect.width(), height = rect.height();
   const int rows = band_bytes == 0

@@ -39,7 +39,7 @@ class WindowSource final : public FrameSource {
   CaptureMethod last_good_method() const;
   // The most bytes one blit of the window DC method reads; 0 reads the
   // rectangle in one blit (the timing program compares them).
-  static constexpr size_t kBandBytes = 128 * 1024;
+  static constexpr size_t kBandBytes = 512 * 1024;
   void set_band_bytes(size_t bytes);
 
  private:
