@@ -14,22 +14,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-fail() {
-  echo "FAILED: $1"
-  wintool rows "$orvo_title" || true
-  exit 1
-}
-check() { eval "$1" || fail "$2"; }
-
-# wait_for CONDITION SECONDS: polls CONDITION (a shell expression) twice a second.
-wait_for() {
-  local tries
-  for ((tries = 0; tries < $2 * 2; tries++)); do
-    if eval "$1"; then return 0; fi
-    sleep 0.5
-  done
-  eval "$1"
-}
 # every_row_reads PATTERN: every roster row's status matches the extended
 # regular expression PATTERN as a whole.
 every_row_reads() {
@@ -41,7 +25,6 @@ every_row_reads() {
 # status log, GBK, beside it).
 logged() { cat "$orvo_dest"/app/logs/*.log 2>/dev/null | iconv -f GBK -t UTF-8 | grep -qF "$1"; }
 # events KIND: the details of every record line of that kind, all clients.
-events() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' -v kind="$1" '$3 == kind {print $4}'; }
 count_events() { events "$1" | grep -c "${2:-}" || true; }
 # held_keys: "<client> <key>" for every key a client still has down.
 held_keys() {

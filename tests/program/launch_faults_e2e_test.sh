@@ -11,16 +11,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-check() { if ! eval "$1"; then echo "FAILED: $2"; wintool rows "$orvo_title" || true; exit 1; fi; }
-# wait_for CONDITION SECONDS: polls until CONDITION holds.
-wait_for() {
-  local waited
-  for ((waited = 0; waited < $2; waited++)); do
-    if eval "$1"; then return 0; fi
-    sleep 1
-  done
-  eval "$1"
-}
 entered() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' '$3 == "entered"' | wc -l; }
 rm -rf "$work"
 

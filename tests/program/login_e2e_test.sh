@@ -12,7 +12,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-check() { if ! eval "$1"; then echo "FAILED: $2"; exit 1; fi; }
 
 rm -rf "$work"
 lay_out "$build" "$work/run" "$clients"

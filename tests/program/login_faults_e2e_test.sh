@@ -11,16 +11,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-check() { if ! eval "$1"; then echo "FAILED: $2"; wintool rows "$orvo_title" || true; exit 1; fi; }
-wait_for() {
-  local waited
-  for ((waited = 0; waited < $2; waited++)); do
-    if eval "$1"; then return 0; fi
-    sleep 1
-  done
-  eval "$1"
-}
-events() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' -v kind="$1" '$3 == kind {print $4}'; }
 # The status of the row showing account $1.
 status_of() { wintool rows "$orvo_title" | awk -F'\t' -v a="$1" '$3 == a {print $6}'; }
 rm -rf "$work"

@@ -10,7 +10,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-check() { if ! eval "$1"; then echo "FAILED: $2"; exit 1; fi; }
 rm -rf "$work"
 
 echo "-- 一键创号: two accounts without a character"

@@ -14,7 +14,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
-check() { if ! eval "$1"; then echo "FAILED: $2"; exit 1; fi; }
 show_progress() { wintool rows "$orvo_title" || true; tail -n 15 "$work"/run/records/* || true; }
 
 rm -rf "$work"

@@ -96,3 +96,29 @@ program_ended() {
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# For the end-to-end tests.
+# fail MESSAGE: ends the test with MESSAGE and the roster, if the program
+# still shows one.
+fail() {
+  echo "FAILED: $1"
+  if [ -n "${orvo_dest:-}" ]; then wintool rows "${orvo_title:-}" 2>/dev/null || true; fi
+  exit 1
+}
+
+# check CONDITION MESSAGE: fails the test with MESSAGE unless the shell
+# expression CONDITION holds.
+check() { eval "$1" || fail "$2"; }
+
+# wait_for CONDITION SECONDS: polls the shell expression CONDITION twice a
+# second until it holds (true) or SECONDS have passed (false).
+wait_for() {
+  local deadline=$((SECONDS + $2))
+  until eval "$1"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.5
+  done
+}
+
+# events KIND: the detail of every event of that kind the clients recorded.
+events() { cat "$orvo_dest"/records/*.txt 2>/dev/null | awk -F'\t' -v kind="$1" '$3 == kind {print $4}'; }
