@@ -8,6 +8,7 @@
 #include "scripts/arena/junior_arena.h"
 #include "scripts/arena/leave_arena.h"
 #include "scripts/arena/rejoin_arena.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {
@@ -40,14 +41,12 @@ constexpr std::array<Option, 5> kOptions{{
 void arena_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框2);
   const RowContext context(session, row);
-  for (const Option& option : kOptions) {
-    if (option.text != chosen) continue;
-    option.step(context);
-    // A step ends early only on a stopping row, whose status writes are
-    // dropped: the closing text follows a step that got through.
-    if (!option.closing.empty()) context.status(std::string(option.closing));
-    return;
-  }
+  const Option* option = find_option(kOptions, chosen);
+  if (option == nullptr) return;
+  option->step(context);
+  // A step ends early only on a stopping row, whose status writes are
+  // dropped: the closing text follows a step that got through.
+  if (!option->closing.empty()) context.status(std::string(option->closing));
 }
 
 }  // namespace orvo

@@ -7,13 +7,14 @@
 #include "runtime/control_names.h"
 #include "runtime/workers.h"
 #include "scripts/field/key_loops.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {
 namespace {
 
 struct SinglePress {
-  std::string_view option;  // as 组合框10 lists it
+  std::string_view text;  // as 组合框10 lists it
   int vk;
   std::string_view status;
 };
@@ -30,18 +31,15 @@ constexpr std::array<SinglePress, 4> kSinglePresses{{
 }  // namespace
 
 void key_press_thread(const Session& session, AccountRow row) {
-  const std::string option = session.controls.text(controls::组合框10);
+  const std::string chosen = session.controls.text(controls::组合框10);
   const RowContext context(session, row);
-  for (const SinglePress& press : kSinglePresses) {
-    if (press.option != option) continue;
-    press_key_once(context, press.vk);
-    context.status(std::string(press.status));
-    return;
-  }
-  if (option == "无限按A") {
+  if (const SinglePress* press = find_option(kSinglePresses, chosen)) {
+    press_key_once(context, press->vk);
+    context.status(std::string(press->status));
+  } else if (chosen == "无限按A") {
     const Session* s = &session;
     start_worker([s](AccountRow r) { a_key_loop(RowContext(*s, r)); }, row);
-  } else if (option == "无限按TAB") {
+  } else if (chosen == "无限按TAB") {
     tab_loop(context);
   }
   // "F3键" and anything else: nothing.

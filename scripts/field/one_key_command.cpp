@@ -11,6 +11,7 @@
 #include "scripts/field/next_point.h"
 #include "scripts/field/task_card_route.h"
 #include "scripts/primitives/dragonfly.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/revive.h"
 #include "scripts/primitives/screen_cleaning.h"
 
@@ -63,12 +64,10 @@ constexpr std::array<Command, 18> kCommands{{
 void one_key_command(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框1);
   const RowContext context(session, row);
-  for (const Command& command : kCommands) {
-    if (command.text != chosen) continue;
-    command.action(context);
-    if (!command.closing.empty()) context.status(std::string(command.closing));
-    return;
-  }
+  const Command* command = find_option(kCommands, chosen);
+  if (command == nullptr) return;
+  command->action(context);
+  if (!command->closing.empty()) context.status(std::string(command->closing));
 }
 
 }  // namespace orvo

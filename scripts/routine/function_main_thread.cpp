@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/control_names.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/revive.h"
 #include "scripts/primitives/row_context.h"
 #include "scripts/routine/bound_silver.h"
@@ -80,12 +81,10 @@ constexpr std::array<Option, 7> kOptions{{
 void function_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框9);
   const RowContext context(session, row);
-  for (const Option& option : kOptions) {
-    if (option.text != chosen) continue;
-    const std::string closing = option.task(context);
-    if (!closing.empty()) context.status(closing);
-    return;
-  }
+  const Option* option = find_option(kOptions, chosen);
+  if (option == nullptr) return;
+  const std::string closing = option->task(context);
+  if (!closing.empty()) context.status(closing);
 }
 
 }  // namespace orvo

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/primitives.h"
 #include "tests/scripts/script_fixture.h"
 
@@ -44,6 +48,27 @@ TEST(ReadHit, ThreeIntegersAreAHitAnythingElseIsNot) {
     EXPECT_EQ(hit.index, c.index) << c.result;
     EXPECT_EQ(hit.x, c.x) << c.result;
     EXPECT_EQ(hit.y, c.y) << c.result;
+  }
+}
+
+// A list item picks its row by its whole text; any other item, the empty
+// list among them, picks none and the script does nothing.
+TEST(FindOption, OnlyTheWholeTextPicksARow) {
+  struct Option {
+    std::string_view text;
+    int id;
+  };
+  constexpr std::array<Option, 3> kTable{{{"初级场", 1}, {"中级场", 2}, {"初级场", 3}}};
+  const std::pair<std::string_view, int> cases[] = {
+      {"初级场", 1},  // the first of two rows with one text
+      {"中级场", 2},
+      {"初级", 0},
+      {"初级场 ", 0},
+      {"", 0},
+  };
+  for (const auto& [chosen, id] : cases) {
+    const Option* found = find_option(kTable, chosen);
+    EXPECT_EQ(found == nullptr ? 0 : found->id, id) << chosen;
   }
 }
 

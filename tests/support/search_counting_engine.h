@@ -3,6 +3,7 @@
 // that pauses from one that spins; everything else goes to the inner one.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/automation_engine.h"
@@ -13,6 +14,9 @@ class SearchCountingEngine final : public AutomationEngine {
  public:
   explicit SearchCountingEngine(AutomationEngine& inner) : inner_(inner) {}
   std::int64_t searches() const { return searches_.load(); }
+  // When set, called on the worker's thread after each left click: a test
+  // acts on the row at that exact point of its script.
+  std::function<void()> after_left_click;
 
  protected:
   std::string ver() override { return inner_.Ver(); }
@@ -33,7 +37,11 @@ class SearchCountingEngine final : public AutomationEngine {
     return inner_.FindStrE(left, top, right, bottom, words, colors, similarity);
   }
   int move_to(int x, int y) override { return inner_.MoveTo(x, y); }
-  int left_click() override { return inner_.LeftClick(); }
+  int left_click() override {
+    const int result = inner_.LeftClick();
+    if (after_left_click) after_left_click();
+    return result;
+  }
   int right_click() override { return inner_.RightClick(); }
   int left_double_click() override { return inner_.LeftDoubleClick(); }
   int wheel_down() override { return inner_.WheelDown(); }
