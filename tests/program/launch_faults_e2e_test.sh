@@ -37,8 +37,13 @@ wintool wait "stand-in main" 30000 >/dev/null
 check 'wintool wait-status "$orvo_title" 游戏启动超时 120000' "the row reads 游戏启动超时"
 check 'wintool wait-gone "stand-in main" 10000' "the program that was not the game was ended"
 echo "-- closing the window while a launcher is waited for ends the program"
-wintool click "$orvo_title" 一键登录
-wintool wait "stand-in main" 30000 >/dev/null
+# The login before goes on a little after its row's status (binding, the
+# taskbar) and ignores 一键登录 until it has ended: click until one starts.
+login_starts_stand_in() {
+  wintool click "$orvo_title" 一键登录
+  wintool wait "stand-in main" 5000 >/dev/null 2>&1
+}
+check 'wait_for login_starts_stand_in 60' "一键登录 starts the stand-in again"
 sleep 2
 closed=$(now_ms)
 wintool close "$orvo_title"
