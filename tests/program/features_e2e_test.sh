@@ -78,6 +78,8 @@ wintool click "$orvo_title" 测试
 check 'wait_for "every_row_reads 开始运行" 30' "测试 marks every row"
 press 按钮_功能 组合框9 兄弟会砍大臣
 check 'wait_for "every_row_reads 已经攻击大臣" 180' "功能 / 兄弟会砍大臣 on every row"
+# The status comes before the attack keys (1, then A): wait for the last A.
+check 'wait_for "[ \"\$(count_events struck minister)\" -ge $clients ]" 10' "every client's minister struck"
 check '[ "$(count_events struck minister)" -eq "$clients" ]' "every client's minister struck once"
 press 按钮_功能 组合框9 无限原地复活
 check 'wait_for "[ \"\$(count_events revived)\" -ge $((clients * 2)) ]" 120' "the rows revive"
