@@ -24,7 +24,8 @@ every_row_reads() {
 # logged TEXT: some row's status was TEXT at some moment (the program's
 # status log, GBK, beside it).
 logged() { cat "$orvo_dest"/app/logs/*.log 2>/dev/null | iconv -f GBK -t UTF-8 | grep -qF "$1"; }
-# events KIND: the details of every record line of that kind, all clients.
+# count_events KIND [PATTERN]: how many record lines of that kind (whose
+# details match PATTERN) all clients wrote.
 count_events() { events "$1" | grep -c "${2:-}" || true; }
 # held_keys: "<client> <key>" for every key a client still has down.
 held_keys() {
