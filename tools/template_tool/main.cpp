@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tools/template_tool/folder_commands.h"
 #include "tools/template_tool/template_tool.h"
 #include "tools/template_tool/window_source.h"
 
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
 #endif
   // The tool reports missing and broken templates itself.
   orvo::engine::set_log_sink(nullptr);
+  if (auto code = orvo::template_tool::run_folder_command(args, std::cout, std::cerr)) return *code;
   return orvo::template_tool::run(args, std::cout, std::cerr, orvo::template_tool::open_window_source);
 }

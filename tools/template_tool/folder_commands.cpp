@@ -1,0 +1,54 @@
+#include "tools/template_tool/folder_commands.h"
+
+#include "app/template_check.h"
+#include "ui/control_layout.h"
+
+namespace orvo::template_tool {
+namespace {
+
+std::vector<std::string> window_items(const ControlName& list) {
+  const ControlSpec* spec = find_control(std::string(list.name()));
+  return spec ? spec->items : std::vector<std::string>{};
+}
+
+}  // namespace
+
+std::string folder_usage() {
+  return R"usage(  orvo-template catalogue
+      Every template and word the scripts search: which features search it, in which rectangles, with which
+      colour tolerance and similarity (found by running the scripts, so it is always theirs).
+  orvo-template check FOLDER [--dict zk.txt]
+      The program's start-up check on FOLDER: every template present, a bitmap the engine reads and not larger
+      than a rectangle it is searched in; every word in the dictionary. Exit 1 when something is wrong.
+)usage";
+}
+
+std::optional<int> run_folder_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                      const std::function<SearchCatalogue()>& catalogue) {
+  if (args.empty() || (args[0] != "catalogue" && args[0] != "check")) return std::nullopt;
+  auto searches = [&] { return catalogue ? catalogue() : catalogue_searches(window_items); };
+  if (args[0] == "catalogue") {
+    if (args.size() != 1) {
+      err << "orvo-template: catalogue takes no arguments\n\n" << folder_usage();
+      return 2;
+    }
+    out << describe_catalogue(searches());
+    return 0;
+  }
+  std::string dict = "zk.txt";
+  const bool with_dict = args.size() == 4 && args[2] == "--dict";
+  if (args.size() != 2 && !with_dict) {
+    err << "orvo-template: check takes a folder (and --dict NAME)\n\n" << folder_usage();
+    return 2;
+  }
+  if (with_dict) dict = args[3];
+  const TemplateCheck check = check_template_folder(searches(), args[1], dict);
+  if (check.ok()) {
+    out << "every template and word the scripts search is there and usable\n";
+    return 0;
+  }
+  out << describe_template_check(check);
+  return 1;
+}
+
+}  // namespace orvo::template_tool
