@@ -14,9 +14,10 @@
 namespace orvo {
 namespace {
 
-using Step = void (*)(const RowContext& row);
+// True when the step got through: only then is its closing text earned.
+using Step = bool (*)(const RowContext& row);
 
-void nothing(const RowContext&) {}
+bool nothing(const RowContext&) { return true; }
 
 struct Option {
   std::string_view text;     // as 组合框2 lists it
@@ -43,10 +44,9 @@ void arena_main_thread(const Session& session, AccountRow row) {
   const RowContext context(session, row);
   const Option* option = find_option(kOptions, chosen);
   if (option == nullptr) return;
-  option->step(context);
-  // A step ends early only on a stopping row, whose status writes are
-  // dropped: the closing text follows a step that got through.
-  if (!option->closing.empty()) context.status(std::string(option->closing));
+  // A step that did not get through has said why; a stopping row's writes
+  // are dropped anyway.
+  if (option->step(context) && !option->closing.empty()) context.status(std::string(option->closing));
 }
 
 }  // namespace orvo
