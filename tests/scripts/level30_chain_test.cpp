@@ -340,6 +340,49 @@ TEST_F(VillageLateCharacter, AnOptionShowingLateIsFoundByTheNextPass) {
   EXPECT_THAT(village, ElementsAre("village painting", "village which character", "village done"));
 }
 
+// The village dialog as one chain of all nineteen rows of the loop's table
+// (village_rows.scn).
+class VillageRows : public Level30 {
+ protected:
+  VillageRows() : Level30("village_rows.scn", 2) {}
+
+  std::vector<std::string> village_rows(AccountRow r) {
+    std::vector<std::string> out;
+    for (const std::string& record : records(r))
+      if (record.starts_with("village row ")) out.push_back(record.substr(12));
+    return out;
+  }
+};
+
+// One pass clicks every row in the table's order (row 10 at its offset) and
+// the loop leaves on the last one. Row 13's notice takes its close only
+// after the row's pauses before its close_popups (4.3 s at the least).
+TEST_F(VillageRows, OnePassClicksEveryRowInOrderAndLeavesOnTheLast) {
+  WorkerHandlePtr loop = workers.start_worker(
+      [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 1);
+  ASSERT_TRUE(loop->join_for(600'000)) << ::testing::PrintToString(statuses(1));
+  std::vector<std::string> all;
+  for (int n = 1; n <= 19; ++n) all.push_back(std::to_string(n));
+  EXPECT_EQ(village_rows(1), all);
+  EXPECT_THAT(records(1), Contains("closed reward"));
+  EXPECT_THAT(statuses(1), Contains("已经点击求教我这便去"));
+  EXPECT_THAT(statuses(1), Not(Contains("准备进行画师任务1次"))) << "one pass";
+  EXPECT_EQ(statuses(1).back(), "即将退出任务循环");
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+}
+
+// Row 17's 告疑难, then row 18's 告诉我 in the same pass: the dialog went
+// on, so the loop does not leave before row 19's 告疑难, which shows 30 s
+// later.
+TEST_F(VillageRows, TheLoopWaitsForTheLastOptionWhenTheDialogWentOnAfterIt) {
+  WorkerHandlePtr loop = workers.start_worker(
+      [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 2);
+  ASSERT_TRUE(loop->join_for(600'000)) << ::testing::PrintToString(statuses(2));
+  ASSERT_THAT(village_rows(2), Contains("19"));
+  EXPECT_EQ(village_rows(2).back(), "19");
+  EXPECT_EQ(statuses(2).back(), "即将退出任务循环");
+}
+
 // The clicker on a screen that shows neither button: it searches again
 // after a pause, not in a spin, and ends when the row stops.
 class QuestDialogClicker : public ProgramFixture {
