@@ -481,6 +481,51 @@ TEST_F(Trials, TheTrialsRunEachPhaseOnceAndFlyToPhoenixCity) {
       << ::testing::PrintToString(records(1));
 }
 
+// The martial exam on its own (starter_exam_alone.scn): the quiz's last
+// questions (A) still open, then the hand-in (B).
+class MartialExam : public Level30 {
+ protected:
+  MartialExam() : Level30("starter_exam_alone.scn", 3) {}
+
+  std::vector<std::string> exam_records(AccountRow r) {
+    std::vector<std::string> out;
+    for (const std::string& record : records(r))
+      if (record.starts_with("exam ")) out.push_back(record.substr(5));
+    return out;
+  }
+};
+
+// Row 1: the token's accept button (B3) shows late, with the picture of the
+// exam's accept button (A4) clicked before it; row 2: the second 何以 (A3)
+// shows late, with the picture of the first. Each shared picture is clicked
+// once, for the option it stands for, and the exam ends.
+TEST_F(MartialExam, EachSharedPictureIsClickedOnceForTheOptionItStandsFor) {
+  for (AccountRow r : {1, 2}) {
+    SCOPED_TRACE(r);
+    WorkerHandlePtr exam = workers.start_worker([this](AccountRow w) { martial_exam(row(w)); }, r);
+    ASSERT_TRUE(exam->join_for(600'000)) << ::testing::PrintToString(statuses(r));
+    EXPECT_THAT(exam_records(r), ElementsAre("A1", "A2", "A3", "A4", "B1", "B2", "B3"));
+    EXPECT_TRUE(in_order(statuses(r), {"已经点击文考", "已经玉佩告答题何以", "已经点击答题何以", "已经点击武考接受任务",
+                                       "已经点击武考完成任务", "已经点击起号武考皇族", "已经点击起号凭证接受任务"}))
+        << ::testing::PrintToString(statuses(r));
+    EXPECT_THAT(statuses(r), Contains("可能有广告挡住了最后一个接收任务哦")) << "the late option's pass failed";
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+  }
+}
+
+// Nothing of the exam shows: every failed pass says so, and a stop seen
+// after one ends the exam.
+TEST_F(MartialExam, FailedPassesSaySoUntilAStopEndsTheExam) {
+  WorkerHandlePtr exam = workers.start_worker([this](AccountRow w) { martial_exam(row(w)); }, 3);
+  precise_sleep(30'000);
+  ASSERT_FALSE(exam->finished());
+  EXPECT_GT(statuses(3).size(), 10u);
+  EXPECT_THAT(statuses(3), ::testing::Each(std::string("可能有广告挡住了最后一个接收任务哦")));
+  row_controls.stop(3);
+  EXPECT_TRUE(exam->join_for(5'000));
+  EXPECT_THAT(exam_records(3), IsEmpty());
+}
+
 // A next-point request leaves the monkey chest's loop (and is consumed).
 TEST_F(Trials, NextPointLeavesTheMonkeyChest) {
   row_controls.set(1, "下一点");
