@@ -225,8 +225,28 @@ TEST_P(LooksUntilStopped, PacedAndEndedByStopAll) {
 INSTANTIATE_TEST_SUITE_P(
     NeverThere, LooksUntilStopped,
     ::testing::Values(EndlessCase{"领奇遇宝箱开启", 8, "开始运行1"},      // the daily icon never shows
-                      EndlessCase{"换绑银", 6, "寻找福利姐姐中"},          // nor the welfare NPC
-                      EndlessCase{"换绑银", 9, "开始运行1"}));            // nor the royal city's entry
+                      EndlessCase{"换绑银", 6, "寻找福利姐姐中"}));       // nor the welfare NPC
+
+// A travel panel that never gets the royal city chosen (row 9: no entry)
+// or never shows the coordinates typed (row 10): the coordinates are typed
+// once, and after the bound the panel is closed and the row says so,
+// without flying anywhere.
+TEST_F(Routine, ATravelPanelThatNeverGetsThereEndsTheExchangeAfterItsBound) {
+  play("daily.scn", {9, 10});
+  press("功能", "换绑银");
+  ASSERT_TRUE(wait_for_rows(kRoyalCityChoiceWaitMs + 60'000));
+  for (AccountRow r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(roster.status(r), "换绑银没有成功：蜻蜓没有选好王城和坐标");
+    EXPECT_THAT(events(r, "travelled"), IsEmpty());
+    EXPECT_THAT(events(r, "talked"), IsEmpty());
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+    EXPECT_THAT(events(r, "lost"), IsEmpty());
+    EXPECT_LT(counting[r]->searches(), clock.now_ms() / 100) << "paced";
+  }
+  EXPECT_THAT(events(1, "type"), IsEmpty());
+  EXPECT_THAT(events(2, "type"), ElementsAre("coords 882,474")) << "typed once";
+}
 
 // Stop-all in each phase of the exchange: the worker ends at once, touches
 // the client no more, and the row reads "停止", not the closing text.
@@ -267,9 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Routine, AStoppingRowSkipsTheTravelSearchesTheNpcOnceAndReturns) {
   play("daily.scn", {1});
   row_controls.stop(1);
-  bool exchanged = true;
+  BoundSilver exchanged = BoundSilver::exchanged;
   run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
-  EXPECT_FALSE(exchanged);
+  EXPECT_EQ(exchanged, BoundSilver::not_confirmed);
   EXPECT_THAT(events(1, "opened"), ElementsAre("travel"));
   EXPECT_THAT(events(1, "destination"), IsEmpty());
   EXPECT_THAT(events(1, "type"), IsEmpty());
@@ -283,9 +303,9 @@ TEST_F(Routine, ARowStoppingAfterTheSalaryButtonStillConfirmsTheAmountWithoutIts
   counting[1]->after_left_click = [this] {
     if (!events(1, "salary").empty()) row_controls.stop(1);
   };
-  bool exchanged = false;
+  BoundSilver exchanged = BoundSilver::not_confirmed;
   run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
-  EXPECT_TRUE(exchanged);
+  EXPECT_EQ(exchanged, BoundSilver::exchanged);
   EXPECT_THAT(events(1, "exchanged"), ElementsAre("500"));
   EXPECT_THAT(statuses(1), Not(Contains("换绑银中500")));
 }
