@@ -39,6 +39,12 @@ constexpr std::array<Option, 5> kOptions{{
 
 }  // namespace
 
+std::vector<std::string_view> arena_options() {
+  std::vector<std::string_view> texts;
+  for (const Option& option : kOptions) texts.push_back(option.text);
+  return texts;
+}
+
 void arena_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框2);
   const RowContext context(session, row);

@@ -149,7 +149,7 @@ void activate_weapon_gourd(const RowContext& row) {
 }
 
 void gourd_thread(const Session& session, AccountRow row) {
-  if (session.controls.text(controls::组合框15) != "激活神兵葫芦_需要兄弟团币和功勋值") return;
+  if (session.controls.text(controls::组合框15) != kGourdOption) return;
   activate_weapon_gourd(RowContext(session, row));
 }
 

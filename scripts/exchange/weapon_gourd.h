@@ -2,11 +2,15 @@
 // The 执行 button: the weapon gourd activated with 玄兵灵 bought in the
 // family shop.
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/session.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {
+
+// The one 组合框15 item.
+inline constexpr std::string_view kGourdOption = "激活神兵葫芦_需要兄弟团币和功勋值";
 
 // Purchases tried before the row gives up: each one that went wrong may
 // have spent the family currency.

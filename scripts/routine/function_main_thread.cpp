@@ -83,6 +83,12 @@ constexpr std::array<Option, 7> kOptions{{
 
 }  // namespace
 
+std::vector<std::string_view> function_options() {
+  std::vector<std::string_view> texts;
+  for (const Option& option : kOptions) texts.push_back(option.text);
+  return texts;
+}
+
 void function_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框9);
   const RowContext context(session, row);
