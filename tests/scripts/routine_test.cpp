@@ -190,6 +190,44 @@ TEST_F(Routine, ALotteryNotDrawnAndAnExchangeNotConfirmedAreNotReportedAsDone) {
   EXPECT_EQ(roster.status(2), "换绑银没有成功：没找到兑换的确定按钮");
 }
 
+// A one-pass reward whose button is missing: the pass goes no further than
+// what it saw, closes what it opened and claims nothing.
+struct MissingReward {
+  std::string option;
+  int scenario_row;
+  std::vector<Effect> effects;  // all of these kinds, in order
+  std::string final_status;     // the panel opener's last line where the task has no closing text
+};
+
+void PrintTo(const MissingReward& c, std::ostream* os) { *os << c.option << " on row " << c.scenario_row; }
+
+class RewardMissing : public Routine, public ::testing::WithParamInterface<MissingReward> {};
+
+TEST_P(RewardMissing, ThePassStopsThereAndClosesWhatItOpened) {
+  const MissingReward& c = GetParam();
+  play("daily.scn", {c.scenario_row});
+  press("功能", c.option);
+  ASSERT_TRUE(wait_for_rows());
+  for (const Effect& effect : c.effects) EXPECT_THAT(events(1, effect.kind), ElementsAreArray(effect.details)) << effect.kind;
+  for (const char* panel : {"daily", "adventure", "tasks", "bag", "lottery", "reward"})
+    EXPECT_EQ(client(1).value(panel), "") << panel << " left open";
+  EXPECT_THAT(events(1, "confirmed"), IsEmpty());
+  EXPECT_THAT(statuses(1), Not(Contains("宝箱已领取哦")));
+  EXPECT_EQ(roster.status(1), c.final_status);
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachButton, RewardMissing,
+    ::testing::Values(
+        MissingReward{"领奇遇宝箱开启", 11, {{"tab", {}}, {"adventure", {}}}, "打出日常y10"},
+        MissingReward{"领奇遇宝箱开启", 12, {{"tab", {"adventure"}}, {"adventure", {}}}, "打出日常y10"},
+        MissingReward{"领奇遇宝箱开启", 13, {{"adventure", {"claim 1", "claim 2", "claim 3"}}, {"opened", {"daily"}}}, "打出日常y10"},
+        MissingReward{"活跃120宝箱领取", 14, {{"tab", {}}, {"opened", {"daily"}}}, "打出日常y10"},
+        MissingReward{"活跃120宝箱领取", 15, {{"tab", {"tasks"}}, {"opened", {"daily", "activity chest"}}, {"claimed", {}}}, "打出日常y10"},
+        MissingReward{"日日惊喜宝箱30天", 16, {{"opened", {"bag", "surprise chest"}}, {"drew", {}}},
+                      "没有抽奖：没找到抽奖按钮"}));
+
 // Neither loop has a way out but a stop: without its target the row keeps
 // looking, paced by its pauses, until stop-all ends it.
 struct EndlessCase {
