@@ -383,6 +383,40 @@ TEST_F(VillageRows, TheLoopWaitsForTheLastOptionWhenTheDialogWentOnAfterIt) {
   EXPECT_EQ(statuses(2).back(), "即将退出任务循环");
 }
 
+// A next point or a stop seen at a pass end (row 2: the last option is
+// still to come): the loop is left there and the chain goes on with the
+// item segments; the next point is consumed.
+TEST_F(VillageRows, ANextPointOrAStopAtAPassEndLeavesTheLoopAndTheChainGoesOn) {
+  for (const char* request : {"下一点", "停止"}) {
+    SCOPED_TRACE(request);
+    auto client = sim::make_client(std::string(ORVO_SIM_SCENARIOS_DIR) + "/village_rows.scn", ORVO_SIM_ASSETS_DIR,
+                                   "", [this] { return clock.now_ms(); }, 2);
+    engines[1] = std::make_unique<sim::SimulatedEngine>(client, ORVO_SIM_ASSETS_DIR);
+    row_controls.set(2, "开始运行1");
+    clear_statuses();
+    ChainGoes goes = ChainGoes::ends;
+    WorkerHandlePtr loop =
+        workers.start_worker([&](AccountRow r) { goes = village_task_loop(row(r)); }, 2);
+    ASSERT_TRUE(run_until_status(2, "已经点击玉佩告疑难"));
+    row_controls.set(2, request);
+    ASSERT_TRUE(loop->join_for(60'000));
+    EXPECT_EQ(goes, ChainGoes::on);
+    EXPECT_THAT(village_rows(2), Not(Contains("19")));
+    EXPECT_THAT(statuses(2), Not(Contains("准备进行画师任务1次"))) << "no second pass";
+    if (std::string(request) == "下一点") {
+      EXPECT_EQ(statuses(2).back(), "跳到下一个任务");
+      EXPECT_EQ(row_controls.get(2), "1");
+    }
+  }
+}
+
+// Segment 8 on a stopping row ends the chain before it opens the bag.
+TEST_F(Level30Stuck, AStopAtTheFashionSegmentEndsTheChain) {
+  row_controls.stop(1);
+  run_worker(1, [](const RowContext& r) { EXPECT_EQ(fashion_segment(r), ChainGoes::ends); });
+  EXPECT_THAT(events(1, "keydown"), IsEmpty());
+}
+
 // The clicker on a screen that shows neither button: it searches again
 // after a pause, not in a spin, and ends when the row stops.
 class QuestDialogClicker : public ProgramFixture {
@@ -592,6 +626,25 @@ TEST_F(PhoenixCity, EveryLoopRetriesTheOptionThatShowedLateAndTheQuestsEnd) {
       << ::testing::PrintToString(statuses(7));
   EXPECT_THAT(records(7), Not(Contains("phoenix poaching taken")));
   EXPECT_THAT(records(7), Contains("one-key 202"));
+}
+
+// Row 8: 我与你同去 shows 5 s after 闻先生 was clicked, so the pass that
+// clicked 闻先生 misses it and goes on to the fox hunt's option; a later
+// pass, with 闻先生 gone, still takes 我与你同去 and the quests go on.
+class PhoenixLateGoWithYou : public Level30 {
+ protected:
+  PhoenixLateGoWithYou() : Level30("starter_phoenix_alone.scn", 8) {}
+};
+
+TEST_F(PhoenixLateGoWithYou, TheFoxHuntIsAcceptedOnceItsLastOptionShows) {
+  WorkerHandlePtr quests = workers.start_worker([this](AccountRow w) { phoenix_city_quests(row(w)); }, 8);
+  ASSERT_TRUE(quests->join_for(1'200'000)) << ::testing::PrintToString(statuses(8));
+  EXPECT_TRUE(in_order(records(8), {"phoenix skill done", "phoenix mr wen", "phoenix go with you", "phoenix flew 2",
+                                    "one-key 202"}))
+      << ::testing::PrintToString(records(8));
+  EXPECT_GE(time_of(8, "phoenix go with you") - time_of(8, "phoenix mr wen"), 5000);
+  EXPECT_THAT(statuses(8), Contains("已经点击闻先生").Times(1));
+  EXPECT_THAT(statuses(8), Contains("已经点击我与你同去").Times(1));
 }
 
 // The game behind its login screen (the scenario the real program's
