@@ -19,12 +19,7 @@ inline constexpr std::int64_t kArenaButtonWaitMs = 3 * 60'000;
 template <typename Between>
 Hit wait_in_arena(const RowContext& row, const Search& search, Between between,
                   std::int64_t limit_ms = kArenaButtonWaitMs) {
-  const Deadline deadline(limit_ms);
-  for (;;) {
-    if (Hit hit = find(row, search)) return hit;
-    if (row.stopping() || deadline.passed()) return Hit{};
-    between();
-  }
+  return look_until(row, search, limit_ms, between);
 }
 
 }  // namespace orvo

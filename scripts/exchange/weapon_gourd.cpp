@@ -50,31 +50,24 @@ void press_at(const RowContext& row, int x, int y, int then_ms) {
 // shop button is waited for, not clicked for.
 enum class Shop { opened, stopped, no_family_button, no_shop_button };
 
-Hit wait_for(const RowContext& row, const Search& button) {
-  const Deadline deadline(kGourdButtonWaitMs);
-  for (;;) {
-    if (Hit hit = find(row, button)) return hit;
-    if (row.stopping() || deadline.passed()) return Hit{};
-    search_again_pause();
-  }
+// One of the two buttons: waited for, shown in the status as label x and
+// label y, clicked, and given then_ms for what it opens.
+Shop press_button(const RowContext& row, const Search& button, const char* label_x, const char* label_y, int then_ms,
+                  Shop missing) {
+  const Hit hit = look_until(row, button, kGourdButtonWaitMs);
+  if (!hit) return row.stopping() ? Shop::stopped : missing;
+  random_pause(100, 200);
+  row.status(at_text(label_x, label_y, hit));
+  precise_sleep(1000);
+  press_at(row, hit.x, hit.y, then_ms);
+  return Shop::opened;
 }
 
 Shop open_family_shop(const RowContext& row) {
   if (row.stopping()) return Shop::stopped;
-  const Hit family = wait_for(row, kFamilyButton);
-  if (!family) return row.stopping() ? Shop::stopped : Shop::no_family_button;
-  random_pause(100, 200);
-  row.status(at_text("家族X=", "家族Y=", family));
-  precise_sleep(1000);
-  press_at(row, family.x, family.y, 1000);
-
-  const Hit shop = wait_for(row, kShopButton);
-  if (!shop) return row.stopping() ? Shop::stopped : Shop::no_shop_button;
-  random_pause(100, 200);
-  row.status(at_text("商城X=", "商城Y=", shop));
-  precise_sleep(1000);
-  press_at(row, shop.x, shop.y, 800);
-  return Shop::opened;
+  const Shop family = press_button(row, kFamilyButton, "家族X=", "家族Y=", 1000, Shop::no_family_button);
+  if (family != Shop::opened) return family;
+  return press_button(row, kShopButton, "商城X=", "商城Y=", 800, Shop::no_shop_button);
 }
 
 // One purchase, from the family button to the check of the green word.

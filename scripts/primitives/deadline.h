@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/clock.h"
+#include "scripts/primitives/steps.h"
 
 namespace orvo {
 
@@ -16,5 +17,21 @@ class Deadline {
  private:
   std::int64_t end_ms_;
 };
+
+// Searches until a hit, with `between` between looks; a miss on a
+// stopping row, or once limit_ms have passed, gives no hit (the caller
+// tells the two apart by the row's stop).
+template <typename Between>
+Hit look_until(const RowContext& row, const Search& search, std::int64_t limit_ms, Between between) {
+  const Deadline deadline(limit_ms);
+  for (;;) {
+    if (Hit hit = find(row, search)) return hit;
+    if (row.stopping() || deadline.passed()) return Hit{};
+    between();
+  }
+}
+inline Hit look_until(const RowContext& row, const Search& search, std::int64_t limit_ms) {
+  return look_until(row, search, limit_ms, search_again_pause);
+}
 
 }  // namespace orvo
