@@ -14,9 +14,10 @@
 namespace orvo {
 namespace {
 
-using Step = void (*)(const RowContext& row);
+// True when the step got through: only then is its closing text earned.
+using Step = bool (*)(const RowContext& row);
 
-void nothing(const RowContext&) {}
+bool nothing(const RowContext&) { return true; }
 
 struct Option {
   std::string_view text;     // as 组合框2 lists it
@@ -38,15 +39,20 @@ constexpr std::array<Option, 5> kOptions{{
 
 }  // namespace
 
+std::vector<std::string_view> arena_options() {
+  std::vector<std::string_view> texts;
+  for (const Option& option : kOptions) texts.push_back(option.text);
+  return texts;
+}
+
 void arena_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框2);
   const RowContext context(session, row);
   const Option* option = find_option(kOptions, chosen);
   if (option == nullptr) return;
-  option->step(context);
-  // A step ends early only on a stopping row, whose status writes are
-  // dropped: the closing text follows a step that got through.
-  if (!option->closing.empty()) context.status(std::string(option->closing));
+  // A step that did not get through has said why; a stopping row's writes
+  // are dropped anyway.
+  if (option->step(context) && !option->closing.empty()) context.status(std::string(option->closing));
 }
 
 }  // namespace orvo

@@ -1,5 +1,7 @@
 #include "scripts/arena/junior_arena.h"
 
+#include <string>
+
 #include "runtime/timing.h"
 #include "scripts/arena/arena_search.h"
 #include "scripts/primitives/clicks.h"
@@ -33,14 +35,23 @@ void icon_pause() {
   random_pause(100, 300);
 }
 
+// A wait that ran out (not a stop, which moves on): says what did not show.
+bool gave_up(const RowContext& row, const char* what) {
+  if (row.stopping()) return false;
+  row.status(std::string("没有进入初级场：没找到") + what);
+  return true;
+}
+
 }  // namespace
 
-void enter_junior_arena(const RowContext& row) {
+bool enter_junior_arena(const RowContext& row) {
   reseed_random();
   close_popups(row);
   close_popups(row);
 
-  if (Hit icon = wait_in_arena(row, kActivityIcon, icon_pause)) {
+  Hit icon = wait_in_arena(row, kActivityIcon, icon_pause);
+  if (!icon && gave_up(row, "玩法活动图标")) return false;
+  if (icon) {
     row.status("已经进入第一逻辑");
     random_pause(100, 300);
     row.engine.MoveTo(icon.x + kIconOffset, icon.y + kIconOffset);
@@ -52,7 +63,9 @@ void enter_junior_arena(const RowContext& row) {
     random_pause(100, 300);
   }
 
-  if (Hit tab = wait_in_arena(row, kCompetitionTab, search_again_pause)) {
+  Hit tab = wait_in_arena(row, kCompetitionTab, search_again_pause);
+  if (!tab && gave_up(row, "竞技页")) return false;
+  if (tab) {
     row.status("已经进入选择段位赛");
     random_pause(100, 300);
     row.engine.MoveTo(tab.x, tab.y);
@@ -62,7 +75,9 @@ void enter_junior_arena(const RowContext& row) {
   }
 
   // The first click selects the entry, the second opens its fields.
-  if (Hit entry = wait_in_arena(row, kRankedEntry, search_again_pause)) {
+  Hit entry = wait_in_arena(row, kRankedEntry, search_again_pause);
+  if (!entry && gave_up(row, "段位赛入口")) return false;
+  if (entry) {
     row.status("已经进入第三逻辑");
     random_pause(100, 300);
     row.engine.MoveTo(entry.x, entry.y);
@@ -73,7 +88,12 @@ void enter_junior_arena(const RowContext& row) {
   }
 
   // The same text as the entry's wait: the game's own script wrote it so.
-  if (Hit field = wait_in_arena(row, kJuniorField, search_again_pause)) {
+  Hit field = wait_in_arena(row, kJuniorField, search_again_pause);
+  if (!field) {
+    gave_up(row, "初级场");
+    return false;
+  }
+  {
     row.status("已经进入第三逻辑");
     random_pause(100, 300);
     row.engine.MoveTo(field.x, field.y + kFieldBelow);
@@ -84,6 +104,7 @@ void enter_junior_arena(const RowContext& row) {
     click_at(row, field.x, field.y + kFieldBelow);
     random_pause(100, 300);
   }
+  return true;
 }
 
 }  // namespace orvo

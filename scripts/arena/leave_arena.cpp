@@ -1,5 +1,7 @@
 #include "scripts/arena/leave_arena.h"
 
+#include <string>
+
 #include "runtime/timing.h"
 #include "scripts/arena/arena_search.h"
 #include "scripts/primitives/clicks.h"
@@ -38,6 +40,29 @@ void take_return(const RowContext& row, Hit icon, int dx, int dy) {
   random_pause(100, 300);
 }
 
+// A wait that ran out (a stopping row just returns): says why. Always
+// false: the row is not back.
+bool gave_up(const RowContext& row, const char* why) {
+  if (!row.stopping()) row.status(std::string("没有返回王城：") + why);
+  return false;
+}
+
+// The second option carries the same icon as the first: one where the
+// first was is the first still showing (its page not turned yet), unless
+// the icon went away in between. No hit on a stopping row or once the
+// bound has passed.
+Hit wait_for_second_return(const RowContext& row, const Hit& first) {
+  const Deadline deadline(kArenaButtonWaitMs);
+  bool page_turned = false;
+  for (;;) {
+    const Hit icon = find(row, kReturnIcon);
+    if (icon && (page_turned || icon.x != first.x || icon.y != first.y)) return icon;
+    page_turned = page_turned || !icon;
+    if (row.stopping() || deadline.passed()) return Hit{};
+    search_again_pause();
+  }
+}
+
 }  // namespace
 
 void use_town_scroll(const RowContext& row) {
@@ -47,7 +72,7 @@ void use_town_scroll(const RowContext& row) {
   row.engine.MoveTo(kScrollRest.x, kScrollRest.y);
 }
 
-void leave_arena(const RowContext& row) {
+bool leave_arena(const RowContext& row) {
   reseed_random();
   use_town_scroll(row);
   random_pause(100, 300);
@@ -60,6 +85,7 @@ void leave_arena(const RowContext& row) {
   random_pause(100, 300);
   precise_sleep(10000);
 
+  const Deadline coachman_deadline(kArenaButtonWaitMs);
   for (;;) {
     const Hit coachman = find(row, kCoachman);
     row.status("等待找到车夫");
@@ -70,19 +96,23 @@ void leave_arena(const RowContext& row) {
       row.status("已经点击车夫");
       break;
     }
-    if (row.stopping()) return;
+    if (row.stopping()) return false;
+    if (coachman_deadline.passed()) return gave_up(row, "没找到车夫");
     coachman_pause();
   }
 
-  Hit first = wait_in_arena(row, kReturnIcon, search_again_pause);
-  if (!first) return;
+  const Hit first = wait_in_arena(row, kReturnIcon, search_again_pause);
+  if (!first) return gave_up(row, "没找到返回图标");
   row.status("进入找返回功能程序");
   take_return(row, first, 10, 7);
 
-  Hit second = wait_in_arena(row, kReturnIcon, search_again_pause);
-  if (!second) return;
+  const Hit second = wait_for_second_return(row, first);
+  if (!second) return gave_up(row, "没找到回王城的返回图标");
   row.status("进入找返王城程序");
   take_return(row, second, 10, 8);
+  // Back in the royal city the coachman's dialog is gone.
+  if (find(row, kReturnIcon)) return gave_up(row, "返回图标还在");
+  return true;
 }
 
 }  // namespace orvo

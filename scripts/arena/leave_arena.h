@@ -10,7 +10,10 @@ namespace orvo {
 void use_town_scroll(const RowContext& row);
 
 // The scroll, the map walk to the coachman, the coachman, then his first
-// and second return icon. Each wait ends on a stopping row, which returns.
-void leave_arena(const RowContext& row);
+// and second return icon. Each wait ends on a stopping row, which returns,
+// and after kArenaButtonWaitMs with a status naming what did not show.
+// True when the second return option was clicked and the coachman's
+// dialog went away: the row is back in the royal city.
+bool leave_arena(const RowContext& row);
 
 }  // namespace orvo

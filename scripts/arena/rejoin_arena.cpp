@@ -16,9 +16,20 @@ constexpr Search kSeriesIcon =
 constexpr Search kSignUp = image({759, 567, 888, 596}, R"(段位赛的图\\段位报名.bmp|段位赛的图\\段位报名1.bmp)", kLoose);
 constexpr Search kContinue = image({640, 563, 786, 608}, R"(段位赛的图\\段位继续报名.bmp)", kLoose);
 
+// Waits for the continue button to go away after its click: the game took
+// the re-join. A button that stays was not taken.
+bool continue_taken(const RowContext& row) {
+  const Deadline deadline(kArenaClickTakenMs);
+  while (find(row, kContinue)) {
+    if (deadline.passed()) return false;
+    search_again_pause();
+  }
+  return true;
+}
+
 }  // namespace
 
-void auto_rejoin_arena(const RowContext& row) {
+bool auto_rejoin_arena(const RowContext& row) {
   reseed_random();
   const std::string started = "开始段位时间" + local_date_time_text();
   row.status(started);
@@ -33,25 +44,37 @@ void auto_rejoin_arena(const RowContext& row) {
       random_pause(100, 300);
       row.engine.MoveTo(series.x, series.y);
       click_at(row, series.x, series.y);
+    } else if (!row.stopping()) {
+      row.status("没有报名：没找到段位图标");
+      return false;
     }
   }
 
-  // One attempt: a row already signed up goes straight on to its rounds.
+  // The sign-up may take its time to open; a row already signed up never
+  // sees it and goes on to its rounds.
   if (!row.stopping()) {
-    if (Hit sign_up = find(row, kSignUp)) {
+    if (Hit sign_up = wait_in_arena(row, kSignUp, search_again_pause)) {
       row.status("已经找到段位报名字体");
       precise_sleep(1000);
       row.engine.MoveTo(sign_up.x, sign_up.y);
       precise_sleep(1000);
       click_at(row, sign_up.x, sign_up.y);
       precise_sleep(1000);
+    } else if (!row.stopping()) {
+      row.status("没看到段位报名，等待继续报名");
     }
   }
 
+  Deadline round_over(kArenaRoundLimitMs);
   for (;;) {
-    if (row.stopping()) return;
+    if (row.stopping()) return false;
     Hit again = find(row, kContinue);
     if (!again) {
+      if (round_over.passed()) {
+        row.status("二十分钟没有继续报名，段位结束");
+        row.status(started);
+        return false;
+      }
       // The button shows only between rounds, minutes apart.
       search_again_pause();
       continue;
@@ -63,15 +86,18 @@ void auto_rejoin_arena(const RowContext& row) {
     precise_sleep(1000);
     precise_sleep(1000);
     click_at(row, again.x, again.y);
+    if (!continue_taken(row)) continue;
     ++rejoins;
     row.status("继续报名成功");
     precise_sleep(kArenaRoundWaitMs);
+    round_over = Deadline(kArenaRoundLimitMs);
     if (row.stopping() || rejoins == kArenaRejoins) {
       row.status("段位结束");
       break;
     }
   }
   row.status(started);
+  return !row.stopping();
 }
 
 }  // namespace orvo

@@ -9,7 +9,7 @@
 namespace orvo {
 
 void exchange_main_thread(const Session& session, AccountRow row) {
-  if (session.controls.text(controls::组合框11) != "兑换风火蒲团*100券") return;
+  if (session.controls.text(controls::组合框11) != kSealExchangeOption) return;
   const RowContext context(session, row);
   open_tier4_seal_exchange(context);
   // The page is open; the exchange itself is the player's.

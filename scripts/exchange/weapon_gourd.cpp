@@ -4,6 +4,7 @@
 
 #include "runtime/control_names.h"
 #include "runtime/timing.h"
+#include "scripts/primitives/deadline.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/steps.h"
 
@@ -27,7 +28,7 @@ constexpr int kNotchMs = 20;
 // The offer's template is its label; the click goes to the icon below.
 constexpr int kOfferClickBelow = 15;
 
-enum class Attempt { bought, failed, stopped };
+enum class Attempt { bought, failed, stopped, no_shop };
 
 // What the status shows of a hit: label x, then label y, no separators.
 std::string at_text(const char* label_x, const char* label_y, Hit hit) {
@@ -42,35 +43,45 @@ void press_at(const RowContext& row, int x, int y, int then_ms) {
   precise_sleep(then_ms);
 }
 
-// The family panel's shop button, clicked: false when the row stopped
-// first. Waits for the family button; a shop button that does not show
-// sends it back to the family button.
-bool open_family_shop(const RowContext& row) {
-  for (;;) {
-    if (row.stopping()) return false;
-    const Hit family = find(row, kFamilyButton);
-    if (!family) {
-      search_again_pause();
-      continue;
-    }
-    random_pause(100, 200);
-    row.status(at_text("家族X=", "家族Y=", family));
-    precise_sleep(1000);
-    press_at(row, family.x, family.y, 1000);
+// The family panel's shop button, clicked; or why not. Waits for each
+// button until it shows (the family button needs the social panel, which
+// the caller opened), the row stops or kGourdButtonWaitMs have passed. A
+// second click on the family button would close its panel again: a late
+// shop button is waited for, not clicked for.
+enum class Shop { opened, stopped, no_family_button, no_shop_button };
 
-    const Hit shop = find(row, kShopButton);
-    if (!shop) continue;
-    random_pause(100, 200);
-    row.status(at_text("商城X=", "商城Y=", shop));
-    precise_sleep(1000);
-    press_at(row, shop.x, shop.y, 800);
-    return true;
-  }
+// One of the two buttons: waited for, shown in the status as label x and
+// label y, clicked, and given then_ms for what it opens.
+Shop press_button(const RowContext& row, const Search& button, const char* label_x, const char* label_y, int then_ms,
+                  Shop missing) {
+  const Hit hit = look_until(row, button, kGourdButtonWaitMs);
+  if (!hit) return row.stopping() ? Shop::stopped : missing;
+  random_pause(100, 200);
+  row.status(at_text(label_x, label_y, hit));
+  precise_sleep(1000);
+  press_at(row, hit.x, hit.y, then_ms);
+  return Shop::opened;
+}
+
+Shop open_family_shop(const RowContext& row) {
+  if (row.stopping()) return Shop::stopped;
+  const Shop family = press_button(row, kFamilyButton, "家族X=", "家族Y=", 1000, Shop::no_family_button);
+  if (family != Shop::opened) return family;
+  return press_button(row, kShopButton, "商城X=", "商城Y=", 800, Shop::no_shop_button);
 }
 
 // One purchase, from the family button to the check of the green word.
 Attempt buy_once(const RowContext& row) {
-  if (!open_family_shop(row)) return Attempt::stopped;
+  switch (open_family_shop(row)) {
+    case Shop::opened: break;
+    case Shop::stopped: return Attempt::stopped;
+    case Shop::no_family_button:
+      row.status("没有打开家族商城：没找到家族按钮");
+      return Attempt::no_shop;
+    case Shop::no_shop_button:
+      row.status("没有打开家族商城：没找到商城按钮");
+      return Attempt::no_shop;
+  }
   // The pointer rests on the shop button, over the list the wheel scrolls.
   for (int notch = 0; notch < kShopNotches; ++notch) {
     precise_sleep(kNotchMs);
@@ -107,15 +118,17 @@ void activate_weapon_gourd(const RowContext& row) {
   for (int attempt = 1;; ++attempt) {
     // A clear screen, then the social panel (O) with the family button. A
     // repeated attempt starts here too: the shop of the failed one is
-    // closed instead of being scrolled and bought from again.
+    // closed instead of being scrolled and bought from again. O toggles the
+    // panel: pressed on a panel that stayed open it would close it.
     random_pause(200, 800);
     close_popups(row);
     random_pause(200, 800);
     random_pause(200, 800);
-    row.engine.KeyPress(kKeyO);
+    if (!find(row, kFamilyButton)) row.engine.KeyPress(kKeyO);
     random_pause(200, 800);
 
     const Attempt result = buy_once(row);
+    if (result == Attempt::no_shop) close_popups(row);
     if (result != Attempt::failed) return;
     // A missing offer and a purchase that did not show the item read the
     // same: either may come of a shortage of 玄兵灵.
@@ -129,7 +142,7 @@ void activate_weapon_gourd(const RowContext& row) {
 }
 
 void gourd_thread(const Session& session, AccountRow row) {
-  if (session.controls.text(controls::组合框15) != "激活神兵葫芦_需要兄弟团币和功勋值") return;
+  if (session.controls.text(controls::组合框15) != kGourdOption) return;
   activate_weapon_gourd(RowContext(session, row));
 }
 

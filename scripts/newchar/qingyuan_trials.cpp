@@ -123,7 +123,7 @@ void martial_exam(const RowContext& row) {
       {option(kExamAccept), plain_click("已经点击起号凭证接受任务")},
   });
   for (;;) {
-    quiz_tail.pass(run);
+    quiz_tail.pass(run, &exam);
     if (exam.pass(run)) {
       precise_sleep(1500);
       precise_sleep(5000);

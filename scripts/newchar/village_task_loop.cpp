@@ -16,12 +16,15 @@ constexpr Rect kPlayArea{100, 100, 1195, 679};
 constexpr Search option(std::string_view name) { return image(kPlayArea, name, kLoose, 0.9, 0); }
 
 // The pass's steps. `last_clicked` is set when the pendant's last option
-// (告疑难, rows 17 and 19) was clicked: the loop ends on that, not on the
-// status cell reading its text.
+// (告疑难, rows 17 and 19) was clicked, and cleared when the pass clicks
+// another option after it (row 18's 告诉我: the dialog went on, and row 19's
+// 告疑难 is still to come): the loop ends on the last option being the last
+// one clicked, not on the status cell reading its text.
 std::vector<DialogueRow> village_table(std::shared_ptr<bool> last_clicked) {
   const Step p12 = pause(100, 200);
   const Step p58 = pause(500, 800);
   const Step clicked_last = [last_clicked](StepRun&) { *last_clicked = true; };
+  const Step went_on = [last_clicked](StepRun&) { *last_clicked = false; };
   // clang-format off
   return {
     { 1, option(R"(新区功能\\起号任务\\起号画师任务.bmp)"),         2, {S("找到完成任务画师"), p12, move(), p58, click(), p58, wait(3000), p12, S("已经点击完成任务：画师"), p12, p12, pause(200, 800), p58, flag(), p58}, 2},
@@ -36,12 +39,12 @@ std::vector<DialogueRow> village_table(std::shared_ptr<bool> last_clicked) {
     {10, option(R"(新区功能\\起号任务\\起号天书识字.bmp)"),        11, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点识字"), p12, p58, flag(), p58}, 11, {10, 2}},
     {11, option(R"(新区功能\\起号任务\\起号识字师傅.bmp)"),        12, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点击识字师傅"), p12, p58, flag(), p58}, 12},
     {12, option(R"(新区功能\\起号任务\\起号识字识字.bmp)"),        13, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点击完成任务：识字"), p12, p58, flag(), p58}, 13},
-    {13, option(R"(新区功能\\起号任务\\起号天书我这便去.bmp)"),    14, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点击求教我这便去"), p12, p58, flag(), close(), p58}, 14},
+    {13, option(R"(新区功能\\起号任务\\起号天书我这便去.bmp)"),    14, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点击求教我这便去"), p12, p58, flag(), p58, close(), p58}, 14},
     {14, option(R"(新区功能\\起号任务\\起号玉佩告诉我.bmp)"),      15, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经玉佩告诉我意思"), p12, flag()}, 15},
     {15, option(R"(新区功能\\起号任务\\起号天书玉佩.bmp)"),        19, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经点击玉佩"), p12}, 16},
     {16, option(R"(新区功能\\起号任务\\起号玉佩告诉我.bmp)"),      18, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经玉佩告诉我意思"), p12}, 17},
     {17, option(R"(新区功能\\起号任务\\起号玉佩告疑难.bmp)"),      18, {p12, move(), p58, p58, click(), clicked_last, wait(3000), p12, S("已经点击玉佩告疑难"), p12, p58, flag(), p58}, 18},
-    {18, option(R"(新区功能\\起号任务\\起号玉佩告诉我.bmp)"),      19, {p12, move(), p58, p58, click(), wait(3000), p12, S("已经玉佩告诉我意思"), p12, flag()}, 19},
+    {18, option(R"(新区功能\\起号任务\\起号玉佩告诉我.bmp)"),      19, {p12, move(), p58, p58, click(), went_on, wait(3000), p12, S("已经玉佩告诉我意思"), p12, flag()}, 19},
     {19, option(R"(新区功能\\起号任务\\起号玉佩告疑难.bmp)"),    kEnd, {p12, move(), p58, click(), clicked_last, wait(3000), p12, S("已经点击玉佩告疑难"), p58, flag(), p58, p12}, kEnd},
   };
   // clang-format on

@@ -4,6 +4,7 @@
 
 #include "runtime/timing.h"
 #include "scripts/primitives/clicks.h"
+#include "scripts/primitives/deadline.h"
 #include "scripts/primitives/dragonfly.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/search.h"
@@ -47,13 +48,18 @@ void move_click(const RowContext& row, Hit at, Pause after) {
 // Phase 1: the royal city chosen and the welfare NPC's coordinates typed.
 // Confirming is left to the caller. A stopping row leaves the loop at its
 // next stop test, still to be confirmed (which lands it nowhere new when
-// nothing was chosen).
-void choose_royal_city(const RowContext& row) {
+// nothing was chosen). False when the panel did not get there within its
+// bound. The coordinates are typed once: typed again into a box that
+// already holds them they would read "882,474882,474".
+bool choose_royal_city(const RowContext& row) {
   open_dragonfly_panel(row);
+  const Deadline deadline(kRoyalCityChoiceWaitMs);
+  bool typed = false;
   for (;;) {
-    if (row.stopping()) return;
+    if (row.stopping()) return true;
     // The destination, until it shows selected.
     while (!row.stopping() && !find_in_travel_list(row, kRoyalCitySelected)) {
+      if (deadline.passed()) return false;
       // No entry to measure from: the panel is still drawing or covered,
       // and a click at (-1, 23) would land outside the list.
       if (Hit entry = find_in_travel_list(row, kRoyalCityEntry))
@@ -62,14 +68,17 @@ void choose_royal_city(const RowContext& row) {
       random_pause(100, 300);
     }
     // The coordinates, once typed, show in their box.
-    if (find_in_travel_list(row, kCoordinatesTyped)) return;
-    if (Hit entry = find_in_travel_list(row, kRoyalCityEntry)) {
+    if (find_in_travel_list(row, kCoordinatesTyped)) return true;
+    if (deadline.passed()) return false;
+    Hit entry;
+    if (!typed && (entry = find_in_travel_list(row, kRoyalCityEntry))) {
       click_at(row, entry.x, entry.y + kCoordinateBoxOffset);
       random_pause(100, 300);
       row.engine.SendString(row.window(), kWelfareCoordinates);
+      typed = true;
     } else {
       // Typing without the box clicked would put the coordinates wherever
-      // the focus is.
+      // the focus is; typed already, the box is given time to show them.
       random_pause(100, 300);
     }
     random_pause(100, 300);
@@ -134,10 +143,13 @@ bool exchange_500(const RowContext& row) {
 
 }  // namespace
 
-bool exchange_bound_silver(const RowContext& row) {
+BoundSilver exchange_bound_silver(const RowContext& row) {
   reseed_random();
-  choose_royal_city(row);
-  if (!open_salary_exchange(row)) return false;
+  if (!choose_royal_city(row)) {
+    close_popups(row);
+    return BoundSilver::not_travelled;
+  }
+  if (!open_salary_exchange(row)) return BoundSilver::not_confirmed;
   const bool exchanged = exchange_500(row);
   // Phase 4: whatever is still open.
   if (row.stopping()) {
@@ -147,7 +159,7 @@ bool exchange_bound_silver(const RowContext& row) {
   close_popups(row);
   random_pause(300, 700);
   close_popups(row);
-  return exchanged;
+  return exchanged ? BoundSilver::exchanged : BoundSilver::not_confirmed;
 }
 
 }  // namespace orvo

@@ -21,7 +21,12 @@ namespace {
 using Task = std::string (*)(const RowContext& row);
 
 std::string exchange(const RowContext& row) {
-  return exchange_bound_silver(row) ? "所有号兑换到最大上限" : "换绑银没有成功：没找到兑换的确定按钮";
+  switch (exchange_bound_silver(row)) {
+    case BoundSilver::exchanged: return "所有号兑换到最大上限";
+    case BoundSilver::not_confirmed: return "换绑银没有成功：没找到兑换的确定按钮";
+    case BoundSilver::not_travelled: return "换绑银没有成功：蜻蜓没有选好王城和坐标";
+  }
+  return {};
 }
 
 std::string surprise_chest(const RowContext& row) {
@@ -77,6 +82,12 @@ constexpr std::array<Option, 7> kOptions{{
 // clang-format on
 
 }  // namespace
+
+std::vector<std::string_view> function_options() {
+  std::vector<std::string_view> texts;
+  for (const Option& option : kOptions) texts.push_back(option.text);
+  return texts;
+}
 
 void function_main_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框9);

@@ -16,8 +16,6 @@
 namespace orvo {
 namespace {
 
-constexpr std::string_view kSmashCartOption = "发家致富功能";
-
 constexpr Rect kCartArea{183, 125, 1280, 800};
 // The leading empty entry is how the game's list was written; it never
 // matches. Deliberately loose (0.3, lower than any other search): a cart

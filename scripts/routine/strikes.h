@@ -1,10 +1,15 @@
 #pragma once
 // The strikes: the national cart (砸车 button) with a revive keeper beside
 // it, and the brotherhood's minister and family cart (options of 功能).
+#include <string_view>
+
 #include "runtime/session.h"
 #include "scripts/primitives/row_context.h"
 
 namespace orvo {
+
+// The one 组合框12 item.
+inline constexpr std::string_view kSmashCartOption = "发家致富功能";
 
 // Worker of the 砸车 button: the national-cart strike when 组合框12 reads
 // "发家致富功能"; otherwise nothing.

@@ -10,6 +10,7 @@
 
 #include "runtime/control_names.h"
 #include "runtime/timing.h"
+#include "scripts/arena/arena_search.h"
 #include "scripts/arena/junior_arena.h"
 #include "scripts/arena/rejoin_arena.h"
 #include "tests/scripts/arena_exchange_fixture.h"
@@ -173,6 +174,94 @@ TEST_F(Arena, AWaitWithoutItsButtonIsPacedAndEndedByStopAll) {
   EXPECT_EQ(workers.live_workers(), 0);
   EXPECT_EQ(roster.status(1), "停止");
   EXPECT_THAT(input_since(1, stopped_at), IsEmpty());
+}
+
+// Row 8's game ignores the first click on each "继续报名": the click the
+// game did not take is clicked again and not counted, so the series still
+// makes its 16 re-joins before "段位结束".
+TEST_F(Arena, AReJoinCountsOnlyWhenTheGameTookIt) {
+  play("arena.scn", {8});
+  press("段位", kSeries);
+  ASSERT_TRUE(wait_for_listed(90 * 60'000));
+  EXPECT_THAT(events(1, "rejoined"), SizeIs(kArenaRejoins));
+  EXPECT_THAT(events(1, "ignored"), SizeIs(kArenaRejoins));
+  EXPECT_EQ(count(statuses(1), "继续报名成功"), kArenaRejoins);
+  const std::vector<std::string> seen = statuses(1);
+  EXPECT_THAT(std::vector<std::string>(seen.end() - 3, seen.end()),
+              ElementsAre("段位结束", seen[1], "已经打完"));
+}
+
+// Row 9's sign-up opens 30 s after the series: it is looked for until it
+// shows, and the rounds follow.
+TEST_F(Arena, TheSignUpIsLookedForUntilItShows) {
+  play("arena.scn", {9});
+  press("段位", kSeries);
+  ASSERT_TRUE(run_until_recorded(1, "rejoined", "1", 10 * 60'000)) << ::testing::PrintToString(statuses(1));
+  EXPECT_THAT(events(1, "signed"), ElementsAre("up"));
+  EXPECT_GE(times(1, "signed")[0] - times(1, "opened")[0], 30'000);
+}
+
+// A button that never shows: each wait looks again with a pause between
+// looks (a search alone takes 20 ms), gives up after its bound with a text
+// that names what was missing and writes no closing text; a row stopped
+// during the wait returns at once without either.
+struct MissingButton {
+  int scenario_row;
+  const char* item;
+  const char* gave_up;
+  const char* closing;
+};
+
+void PrintTo(const MissingButton& c, std::ostream* os) { *os << "row " << c.scenario_row; }
+
+class ArenaMissingButton : public Arena, public ::testing::WithParamInterface<MissingButton> {};
+
+TEST_P(ArenaMissingButton, TheWaitIsPacedBoundedAndEndedByAStop) {
+  const MissingButton& c = GetParam();
+  play("arena.scn", {c.scenario_row});
+  press("段位", c.item);
+  const std::int64_t pressed_at = clock.now_ms();
+  ASSERT_TRUE(wait_for_listed(kArenaButtonWaitMs + 5 * 60'000)) << "the wait has a bound";
+  EXPECT_GE(clock.now_ms() - pressed_at, kArenaButtonWaitMs);
+  EXPECT_EQ(roster.status(1), c.gave_up) << ::testing::PrintToString(statuses(1));
+  EXPECT_THAT(statuses(1), Not(Contains(c.closing)));
+  EXPECT_LT(searches(1), (clock.now_ms() - pressed_at) / 200) << "one look at most every 200 ms";
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+
+  // The same wait on a fresh row, stopped a minute in.
+  play("arena.scn", {c.scenario_row});
+  controls.set_text(controls::组合框2, c.item);
+  WorkerHandlePtr worker = workers.start_worker(
+      [this](AccountRow r) { find_feature("段位")->entry(session, r); }, 2);
+  precise_sleep(60'000);
+  ASSERT_FALSE(worker->finished());
+  const std::size_t shown = statuses(2).size();
+  row_controls.stop(2);
+  ASSERT_TRUE(worker->join_for(5'000));
+  EXPECT_THAT(statuses(2), SizeIs(shown)) << "no give-up text, no closing text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWait, ArenaMissingButton,
+    ::testing::Values(MissingButton{7, "初级场", "没有进入初级场：没找到竞技页", "已经进入初级场"},
+                      MissingButton{14, "初级场", "没有进入初级场：没找到段位赛入口", "已经进入初级场"},
+                      MissingButton{15, "初级场", "没有进入初级场：没找到初级场", "已经进入初级场"},
+                      MissingButton{10, kSeries, "没有报名：没找到段位图标", "已经打完"},
+                      MissingButton{11, "出段位场", "没有返回王城：没找到车夫", "已返回王城"},
+                      MissingButton{12, "出段位场", "没有返回王城：没找到返回图标", "已返回王城"},
+                      MissingButton{16, "出段位场", "没有返回王城：没找到回王城的返回图标", "已返回王城"}));
+
+// Row 13's second page turns 8 s after the first option's click, while the
+// first icon still shows where it was: that icon is not clicked again as
+// the second option, which is clicked once its page shows.
+TEST_F(Arena, TheFirstReturnOptionStillShowingIsNotTakenForTheSecond) {
+  play("arena.scn", {13});
+  press("段位", "出段位场");
+  ASSERT_TRUE(wait_for_listed());
+  EXPECT_THAT(events(1, "coachman"), ElementsAre("return page"));
+  EXPECT_THAT(events(1, "returned"), ElementsAre("royal"));
+  EXPECT_THAT(events(1, "click"), Contains("left 110,308"));
+  EXPECT_EQ(roster.status(1), "已返回王城");
 }
 
 }  // namespace

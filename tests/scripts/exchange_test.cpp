@@ -82,10 +82,13 @@ TEST_F(Exchange, TheGourdBuys600AfterScrollingTheShopAndSeesTheGreenWord) {
 
 // A missing offer (row 3) or a purchase without the green word (row 4):
 // each attempt closes the shop and starts again from O; after three the
-// row stops trying, instead of buying again and again.
+// row stops trying, instead of buying again and again. Row 6's O toggles
+// a social panel that stays open: it is pressed once, not again on the
+// open panel (which would close it and hide the family button).
 struct GiveUpCase {
   int scenario_row;
   std::vector<std::string> bought_or_refused;  // "refused" records
+  long o_presses;
 };
 
 void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << "row " << c.scenario_row; }
@@ -99,7 +102,8 @@ TEST_P(GourdGivesUp, AfterThreeAttemptsEachStartingOverWithTheShopClosed) {
   ASSERT_TRUE(wait_for_listed()) << "the row gives up by itself";
   EXPECT_THAT(events(1, "refused"), ElementsAreArray(c.bought_or_refused));
   EXPECT_THAT(events(1, "bought"), IsEmpty());
-  EXPECT_EQ(count(events(1, "keydown"), "79"), kGourdAttempts) << "O opens each attempt";
+  EXPECT_EQ(count(events(1, "keydown"), "79"), c.o_presses);
+  EXPECT_THAT(events(1, "opened"), Contains("family").Times(kGourdAttempts));
   std::vector<std::string> shop;
   for (const sim::Event& e : client(1).events())
     if (e.detail == "shop") shop.push_back(e.kind);
@@ -110,8 +114,9 @@ TEST_P(GourdGivesUp, AfterThreeAttemptsEachStartingOverWithTheShopClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoPurchase, GourdGivesUp,
-                         ::testing::Values(GiveUpCase{3, {}},                              // no offer in the shop
-                                           GiveUpCase{4, {"600", "600", "600"}}));         // no green word
+                         ::testing::Values(GiveUpCase{3, {}, kGourdAttempts},                   // no offer
+                                           GiveUpCase{4, {"600", "600", "600"}, kGourdAttempts},  // no green word
+                                           GiveUpCase{6, {"600", "600", "600"}, 1}));  // O toggles, panel stays
 
 // O opens nothing on row 5: the wait for the family button pauses between
 // looks until the row is stopped.
@@ -126,6 +131,23 @@ TEST_F(Exchange, TheFamilyButtonWaitIsPacedAndEndedByStopAll) {
   EXPECT_EQ(workers.live_workers(), 0);
   EXPECT_EQ(roster.status(1), "停止");
   EXPECT_THAT(input_since(1, stopped_at), IsEmpty());
+}
+
+// A button that never shows ends the purchase after its bound, with a
+// text naming it: no family button after O (row 5), no shop button in the
+// family panel (row 7), whose family button is clicked once, not again and
+// again.
+TEST_F(Exchange, AMissingFamilyOrShopButtonEndsThePurchaseAfterItsBound) {
+  play("exchange.scn", {5, 7});
+  press("执行", kGourd);
+  ASSERT_TRUE(wait_for_listed(kGourdButtonWaitMs + 60'000));
+  EXPECT_EQ(roster.status(1), "没有打开家族商城：没找到家族按钮");
+  EXPECT_EQ(roster.status(2), "没有打开家族商城：没找到商城按钮");
+  EXPECT_THAT(events(2, "opened"), ElementsAre("social", "family"));
+  for (AccountRow r = 1; r <= 2; ++r) {
+    EXPECT_LT(searches(r), clock.now_ms() / 200) << "one look at most every 200 ms";
+    EXPECT_THAT(statuses(r), Not(Contains(kShortage)));
+  }
 }
 
 }  // namespace

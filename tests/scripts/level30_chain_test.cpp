@@ -340,6 +340,83 @@ TEST_F(VillageLateCharacter, AnOptionShowingLateIsFoundByTheNextPass) {
   EXPECT_THAT(village, ElementsAre("village painting", "village which character", "village done"));
 }
 
+// The village dialog as one chain of all nineteen rows of the loop's table
+// (village_rows.scn).
+class VillageRows : public Level30 {
+ protected:
+  VillageRows() : Level30("village_rows.scn", 2) {}
+
+  std::vector<std::string> village_rows(AccountRow r) {
+    std::vector<std::string> out;
+    for (const std::string& record : records(r))
+      if (record.starts_with("village row ")) out.push_back(record.substr(12));
+    return out;
+  }
+};
+
+// One pass clicks every row in the table's order (row 10 at its offset) and
+// the loop leaves on the last one. Row 13's notice takes its close only
+// after the row's pauses before its close_popups (4.3 s at the least).
+TEST_F(VillageRows, OnePassClicksEveryRowInOrderAndLeavesOnTheLast) {
+  WorkerHandlePtr loop = workers.start_worker(
+      [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 1);
+  ASSERT_TRUE(loop->join_for(600'000)) << ::testing::PrintToString(statuses(1));
+  std::vector<std::string> all;
+  for (int n = 1; n <= 19; ++n) all.push_back(std::to_string(n));
+  EXPECT_EQ(village_rows(1), all);
+  EXPECT_THAT(records(1), Contains("closed reward"));
+  EXPECT_THAT(statuses(1), Contains("已经点击求教我这便去"));
+  EXPECT_THAT(statuses(1), Not(Contains("准备进行画师任务1次"))) << "one pass";
+  EXPECT_EQ(statuses(1).back(), "即将退出任务循环");
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+}
+
+// Row 17's 告疑难, then row 18's 告诉我 in the same pass: the dialog went
+// on, so the loop does not leave before row 19's 告疑难, which shows 30 s
+// later.
+TEST_F(VillageRows, TheLoopWaitsForTheLastOptionWhenTheDialogWentOnAfterIt) {
+  WorkerHandlePtr loop = workers.start_worker(
+      [this](AccountRow r) { EXPECT_EQ(village_task_loop(row(r)), ChainGoes::on); }, 2);
+  ASSERT_TRUE(loop->join_for(600'000)) << ::testing::PrintToString(statuses(2));
+  ASSERT_THAT(village_rows(2), Contains("19"));
+  EXPECT_EQ(village_rows(2).back(), "19");
+  EXPECT_EQ(statuses(2).back(), "即将退出任务循环");
+}
+
+// A next point or a stop seen at a pass end (row 2: the last option is
+// still to come): the loop is left there and the chain goes on with the
+// item segments; the next point is consumed.
+TEST_F(VillageRows, ANextPointOrAStopAtAPassEndLeavesTheLoopAndTheChainGoesOn) {
+  for (const char* request : {"下一点", "停止"}) {
+    SCOPED_TRACE(request);
+    auto client = sim::make_client(std::string(ORVO_SIM_SCENARIOS_DIR) + "/village_rows.scn", ORVO_SIM_ASSETS_DIR,
+                                   "", [this] { return clock.now_ms(); }, 2);
+    engines[1] = std::make_unique<sim::SimulatedEngine>(client, ORVO_SIM_ASSETS_DIR);
+    row_controls.set(2, "开始运行1");
+    clear_statuses();
+    ChainGoes goes = ChainGoes::ends;
+    WorkerHandlePtr loop =
+        workers.start_worker([&](AccountRow r) { goes = village_task_loop(row(r)); }, 2);
+    ASSERT_TRUE(run_until_status(2, "已经点击玉佩告疑难"));
+    row_controls.set(2, request);
+    ASSERT_TRUE(loop->join_for(60'000));
+    EXPECT_EQ(goes, ChainGoes::on);
+    EXPECT_THAT(village_rows(2), Not(Contains("19")));
+    EXPECT_THAT(statuses(2), Not(Contains("准备进行画师任务1次"))) << "no second pass";
+    if (std::string(request) == "下一点") {
+      EXPECT_EQ(statuses(2).back(), "跳到下一个任务");
+      EXPECT_EQ(row_controls.get(2), "1");
+    }
+  }
+}
+
+// Segment 8 on a stopping row ends the chain before it opens the bag.
+TEST_F(Level30Stuck, AStopAtTheFashionSegmentEndsTheChain) {
+  row_controls.stop(1);
+  run_worker(1, [](const RowContext& r) { EXPECT_EQ(fashion_segment(r), ChainGoes::ends); });
+  EXPECT_THAT(events(1, "keydown"), IsEmpty());
+}
+
 // The clicker on a screen that shows neither button: it searches again
 // after a pause, not in a spin, and ends when the row stops.
 class QuestDialogClicker : public ProgramFixture {
@@ -438,6 +515,51 @@ TEST_F(Trials, TheTrialsRunEachPhaseOnceAndFlyToPhoenixCity) {
       << ::testing::PrintToString(records(1));
 }
 
+// The martial exam on its own (starter_exam_alone.scn): the quiz's last
+// questions (A) still open, then the hand-in (B).
+class MartialExam : public Level30 {
+ protected:
+  MartialExam() : Level30("starter_exam_alone.scn", 3) {}
+
+  std::vector<std::string> exam_records(AccountRow r) {
+    std::vector<std::string> out;
+    for (const std::string& record : records(r))
+      if (record.starts_with("exam ")) out.push_back(record.substr(5));
+    return out;
+  }
+};
+
+// Row 1: the token's accept button (B3) shows late, with the picture of the
+// exam's accept button (A4) clicked before it; row 2: the second 何以 (A3)
+// shows late, with the picture of the first. Each shared picture is clicked
+// once, for the option it stands for, and the exam ends.
+TEST_F(MartialExam, EachSharedPictureIsClickedOnceForTheOptionItStandsFor) {
+  for (AccountRow r : {1, 2}) {
+    SCOPED_TRACE(r);
+    WorkerHandlePtr exam = workers.start_worker([this](AccountRow w) { martial_exam(row(w)); }, r);
+    ASSERT_TRUE(exam->join_for(600'000)) << ::testing::PrintToString(statuses(r));
+    EXPECT_THAT(exam_records(r), ElementsAre("A1", "A2", "A3", "A4", "B1", "B2", "B3"));
+    EXPECT_TRUE(in_order(statuses(r), {"已经点击文考", "已经玉佩告答题何以", "已经点击答题何以", "已经点击武考接受任务",
+                                       "已经点击武考完成任务", "已经点击起号武考皇族", "已经点击起号凭证接受任务"}))
+        << ::testing::PrintToString(statuses(r));
+    EXPECT_THAT(statuses(r), Contains("可能有广告挡住了最后一个接收任务哦")) << "the late option's pass failed";
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+  }
+}
+
+// Nothing of the exam shows: every failed pass says so, and a stop seen
+// after one ends the exam.
+TEST_F(MartialExam, FailedPassesSaySoUntilAStopEndsTheExam) {
+  WorkerHandlePtr exam = workers.start_worker([this](AccountRow w) { martial_exam(row(w)); }, 3);
+  precise_sleep(30'000);
+  ASSERT_FALSE(exam->finished());
+  EXPECT_GT(statuses(3).size(), 10u);
+  EXPECT_THAT(statuses(3), ::testing::Each(std::string("可能有广告挡住了最后一个接收任务哦")));
+  row_controls.stop(3);
+  EXPECT_TRUE(exam->join_for(5'000));
+  EXPECT_THAT(exam_records(3), IsEmpty());
+}
+
 // A next-point request leaves the monkey chest's loop (and is consumed).
 TEST_F(Trials, NextPointLeavesTheMonkeyChest) {
   row_controls.set(1, "下一点");
@@ -504,6 +626,25 @@ TEST_F(PhoenixCity, EveryLoopRetriesTheOptionThatShowedLateAndTheQuestsEnd) {
       << ::testing::PrintToString(statuses(7));
   EXPECT_THAT(records(7), Not(Contains("phoenix poaching taken")));
   EXPECT_THAT(records(7), Contains("one-key 202"));
+}
+
+// Row 8: 我与你同去 shows 5 s after 闻先生 was clicked, so the pass that
+// clicked 闻先生 misses it and goes on to the fox hunt's option; a later
+// pass, with 闻先生 gone, still takes 我与你同去 and the quests go on.
+class PhoenixLateGoWithYou : public Level30 {
+ protected:
+  PhoenixLateGoWithYou() : Level30("starter_phoenix_alone.scn", 8) {}
+};
+
+TEST_F(PhoenixLateGoWithYou, TheFoxHuntIsAcceptedOnceItsLastOptionShows) {
+  WorkerHandlePtr quests = workers.start_worker([this](AccountRow w) { phoenix_city_quests(row(w)); }, 8);
+  ASSERT_TRUE(quests->join_for(1'200'000)) << ::testing::PrintToString(statuses(8));
+  EXPECT_TRUE(in_order(records(8), {"phoenix skill done", "phoenix mr wen", "phoenix go with you", "phoenix flew 2",
+                                    "one-key 202"}))
+      << ::testing::PrintToString(records(8));
+  EXPECT_GE(time_of(8, "phoenix go with you") - time_of(8, "phoenix mr wen"), 5000);
+  EXPECT_THAT(statuses(8), Contains("已经点击闻先生").Times(1));
+  EXPECT_THAT(statuses(8), Contains("已经点击我与你同去").Times(1));
 }
 
 // The game behind its login screen (the scenario the real program's

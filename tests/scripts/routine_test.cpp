@@ -190,6 +190,44 @@ TEST_F(Routine, ALotteryNotDrawnAndAnExchangeNotConfirmedAreNotReportedAsDone) {
   EXPECT_EQ(roster.status(2), "换绑银没有成功：没找到兑换的确定按钮");
 }
 
+// A one-pass reward whose button is missing: the pass goes no further than
+// what it saw, closes what it opened and claims nothing.
+struct MissingReward {
+  std::string option;
+  int scenario_row;
+  std::vector<Effect> effects;  // all of these kinds, in order
+  std::string final_status;     // the panel opener's last line where the task has no closing text
+};
+
+void PrintTo(const MissingReward& c, std::ostream* os) { *os << c.option << " on row " << c.scenario_row; }
+
+class RewardMissing : public Routine, public ::testing::WithParamInterface<MissingReward> {};
+
+TEST_P(RewardMissing, ThePassStopsThereAndClosesWhatItOpened) {
+  const MissingReward& c = GetParam();
+  play("daily.scn", {c.scenario_row});
+  press("功能", c.option);
+  ASSERT_TRUE(wait_for_rows());
+  for (const Effect& effect : c.effects) EXPECT_THAT(events(1, effect.kind), ElementsAreArray(effect.details)) << effect.kind;
+  for (const char* panel : {"daily", "adventure", "tasks", "bag", "lottery", "reward"})
+    EXPECT_EQ(client(1).value(panel), "") << panel << " left open";
+  EXPECT_THAT(events(1, "confirmed"), IsEmpty());
+  EXPECT_THAT(statuses(1), Not(Contains("宝箱已领取哦")));
+  EXPECT_EQ(roster.status(1), c.final_status);
+  EXPECT_THAT(events(1, "miss"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachButton, RewardMissing,
+    ::testing::Values(
+        MissingReward{"领奇遇宝箱开启", 11, {{"tab", {}}, {"adventure", {}}}, "打出日常y10"},
+        MissingReward{"领奇遇宝箱开启", 12, {{"tab", {"adventure"}}, {"adventure", {}}}, "打出日常y10"},
+        MissingReward{"领奇遇宝箱开启", 13, {{"adventure", {"claim 1", "claim 2", "claim 3"}}, {"opened", {"daily"}}}, "打出日常y10"},
+        MissingReward{"活跃120宝箱领取", 14, {{"tab", {}}, {"opened", {"daily"}}}, "打出日常y10"},
+        MissingReward{"活跃120宝箱领取", 15, {{"tab", {"tasks"}}, {"opened", {"daily", "activity chest"}}, {"claimed", {}}}, "打出日常y10"},
+        MissingReward{"日日惊喜宝箱30天", 16, {{"opened", {"bag", "surprise chest"}}, {"drew", {}}},
+                      "没有抽奖：没找到抽奖按钮"}));
+
 // Neither loop has a way out but a stop: without its target the row keeps
 // looking, paced by its pauses, until stop-all ends it.
 struct EndlessCase {
@@ -225,8 +263,28 @@ TEST_P(LooksUntilStopped, PacedAndEndedByStopAll) {
 INSTANTIATE_TEST_SUITE_P(
     NeverThere, LooksUntilStopped,
     ::testing::Values(EndlessCase{"领奇遇宝箱开启", 8, "开始运行1"},      // the daily icon never shows
-                      EndlessCase{"换绑银", 6, "寻找福利姐姐中"},          // nor the welfare NPC
-                      EndlessCase{"换绑银", 9, "开始运行1"}));            // nor the royal city's entry
+                      EndlessCase{"换绑银", 6, "寻找福利姐姐中"}));       // nor the welfare NPC
+
+// A travel panel that never gets the royal city chosen (row 9: no entry)
+// or never shows the coordinates typed (row 10): the coordinates are typed
+// once, and after the bound the panel is closed and the row says so,
+// without flying anywhere.
+TEST_F(Routine, ATravelPanelThatNeverGetsThereEndsTheExchangeAfterItsBound) {
+  play("daily.scn", {9, 10});
+  press("功能", "换绑银");
+  ASSERT_TRUE(wait_for_rows(kRoyalCityChoiceWaitMs + 60'000));
+  for (AccountRow r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(roster.status(r), "换绑银没有成功：蜻蜓没有选好王城和坐标");
+    EXPECT_THAT(events(r, "travelled"), IsEmpty());
+    EXPECT_THAT(events(r, "talked"), IsEmpty());
+    EXPECT_THAT(events(r, "miss"), IsEmpty());
+    EXPECT_THAT(events(r, "lost"), IsEmpty());
+    EXPECT_LT(counting[r]->searches(), clock.now_ms() / 100) << "paced";
+  }
+  EXPECT_THAT(events(1, "type"), IsEmpty());
+  EXPECT_THAT(events(2, "type"), ElementsAre("coords 882,474")) << "typed once";
+}
 
 // Stop-all in each phase of the exchange: the worker ends at once, touches
 // the client no more, and the row reads "停止", not the closing text.
@@ -267,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Routine, AStoppingRowSkipsTheTravelSearchesTheNpcOnceAndReturns) {
   play("daily.scn", {1});
   row_controls.stop(1);
-  bool exchanged = true;
+  BoundSilver exchanged = BoundSilver::exchanged;
   run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
-  EXPECT_FALSE(exchanged);
+  EXPECT_EQ(exchanged, BoundSilver::not_confirmed);
   EXPECT_THAT(events(1, "opened"), ElementsAre("travel"));
   EXPECT_THAT(events(1, "destination"), IsEmpty());
   EXPECT_THAT(events(1, "type"), IsEmpty());
@@ -283,9 +341,9 @@ TEST_F(Routine, ARowStoppingAfterTheSalaryButtonStillConfirmsTheAmountWithoutIts
   counting[1]->after_left_click = [this] {
     if (!events(1, "salary").empty()) row_controls.stop(1);
   };
-  bool exchanged = false;
+  BoundSilver exchanged = BoundSilver::not_confirmed;
   run_worker(1, [&](const RowContext& row) { exchanged = exchange_bound_silver(row); });
-  EXPECT_TRUE(exchanged);
+  EXPECT_EQ(exchanged, BoundSilver::exchanged);
   EXPECT_THAT(events(1, "exchanged"), ElementsAre("500"));
   EXPECT_THAT(statuses(1), Not(Contains("换绑银中500")));
 }
