@@ -23,6 +23,7 @@
 namespace orvo::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -132,16 +133,35 @@ TEST_F(Palace, ToTotemInsideTheSecretRoomGoesStraightToTheTotem) {
   EXPECT_EQ(roster.status(17), "到图腾");
 }
 
-TEST_F(Palace, EnteringFromTheHallClicksBesideTheCarpetThenTheTeleporterUntilHeIsGone) {
-  play("palace.scn", 1);
-  fly_to_secret_room(row(1));  // into the hall
+// Where the flight lands decides the way to the teleporter: beside either
+// carpet (each at its own distance from him), or by the map when no carpet
+// is in view.
+struct HallCase {
+  AccountRow row;  // the scenario's landing for that row
+  std::string walk;
+  std::string click;
+};
+void PrintTo(const HallCase& c, std::ostream* os) { *os << "row " << c.row << " " << c.walk; }
+
+class PalaceHall : public Palace, public ::testing::WithParamInterface<HallCase> {};
+
+TEST_P(PalaceHall, EnteringWalksToTheTeleporterThenClicksHimUntilHeIsGone) {
+  const HallCase& c = GetParam();
+  play("palace.scn", c.row);
+  fly_to_secret_room(row(c.row));  // into the hall
   ASSERT_THAT(details("travelled"), SizeIs(1));
-  run_worker(1, [](const RowContext& r) { enter_secret_room(r); });
-  EXPECT_THAT(clicks_before("walked", "carpet"), Each(std::string("left 720,344")));
+  run_worker(c.row, [](const RowContext& r) { enter_secret_room(r); });
+  EXPECT_THAT(clicks_before("walked", c.walk), AllOf(Not(IsEmpty()), Each(c.click)));
   EXPECT_THAT(details("talked"), ElementsAre("1"));
   EXPECT_THAT(details("teleported"), SizeIs(1));
-  EXPECT_EQ(roster.status(1), "进密室");
+  EXPECT_EQ(roster.status(c.row), "进密室");
 }
+
+INSTANTIATE_TEST_SUITE_P(Landings, PalaceHall,
+                         ::testing::Values(HallCase{1, "carpet", "left 720,344"},
+                                           HallCase{2, "carpet", "left 723,381"},
+                                           HallCase{3, "teleporter", "left 597,371"}),
+                         [](const auto& info) { return "Row" + std::to_string(info.param.row); });
 
 TEST_F(Palace, AStoppingRowWithTheCarpetInViewEndsAtTheTeleportersFirstStopTest) {
   play("palace.scn", 1);
@@ -264,19 +284,61 @@ TEST_P(PalaceToGeneral, CastsBesideTheWalkAndStrikesTheGeneralWhileTheRowRuns) {
   controls.set_text(controls::组合框3, "到大将");
   controls.set_checked(controls::选择框4, GetParam());
   start_palace(1);
-  precise_sleep(60000);
+  precise_sleep(80000);
   EXPECT_THAT(details("reached"), ElementsAre("general"));
   EXPECT_THAT(details("struck"), Contains("general"));
   EXPECT_THAT(statuses(1), Contains("到大将"));
   EXPECT_THAT(details("cast"), Contains("7"));
   EXPECT_THAT(details("keydown"), Contains("50"));  // the strike burst
   EXPECT_THAT(workers.workers_of_row(1), SizeIs(2));  // the script and its keeper
+  // No revive keeper here: the strikes' own guild revive step revives the
+  // character; unticked, the strikes stop at the death and say so.
+  EXPECT_THAT(details("died"), SizeIs(1));
+  EXPECT_THAT(details("revived"), SizeIs(1));
+  if (!GetParam()) EXPECT_THAT(statuses(1), Contains("点大将"));
   row_workers.stop_checked_workers();
   EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, PalaceToGeneral, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
+
+// From the royal city: the flight types its coordinates undisturbed (the
+// skill keys start only in the secret room), then the walk, the general
+// and the strikes.
+TEST_F(Palace, ToGeneralFromTheRoyalCityFliesInUndisturbedAndStrikesTheGeneral) {
+  play("palace.scn", 1);
+  controls.set_text(controls::组合框3, "到大将");
+  start_palace(1);
+  precise_sleep(40000);
+  EXPECT_THAT(details("type"), ElementsAre("coords 471,469"));
+  EXPECT_THAT(details("travelled"), ElementsAre("royal 471,469"));
+  ASSERT_THAT(events_of("teleported"), SizeIs(1));
+  const std::int64_t in_room = events_of("teleported")[0].time_ms;
+  for (const sim::Event& key : events_of("keydown"))
+    if (key.detail == "48" || key.detail == "55" || key.detail == "56")
+      EXPECT_GE(key.time_ms, in_room) << "skill key " << key.detail << " before the secret room";
+  EXPECT_THAT(details("keydown"), Contains("48")) << "the keeper runs in the secret room";
+  EXPECT_THAT(details("reached"), ElementsAre("general"));
+  EXPECT_THAT(details("struck"), Contains("general"));
+  EXPECT_THAT(statuses(1), Contains("到大将"));
+  row_workers.stop_checked_workers();
+  EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
+}
+
+// The general was not there at the first walk: the walk is made again
+// until he is seen.
+TEST_F(Palace, ToGeneralWalksAgainUntilTheGeneralIsSeen) {
+  play("palace.scn", 4);
+  controls.set_text(controls::组合框3, "到大将");
+  start_palace(4);
+  precise_sleep(50000);
+  EXPECT_THAT(clicks_before("walked", "general"), ElementsAre("left 737,493", "left 737,493"));
+  EXPECT_THAT(details("reached"), ElementsAre("general"));
+  EXPECT_THAT(details("struck"), Contains("general"));
+  EXPECT_THAT(statuses(4), Contains("到大将"));
+  row_workers.stop_checked_workers();
+}
 
 // ---- The lists ----
 
