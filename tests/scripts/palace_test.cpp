@@ -230,6 +230,52 @@ TEST_P(PalaceOccupy, HoldsTheTotemWithOnePairOfKeepersUntilStopAll) {
 INSTANTIATE_TEST_SUITE_P(Variants, PalaceOccupy, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
 
+// Row 2's totem shows no prompt: the guild panel's name entry is the way,
+// a double click below the guild name and its confirm up and right of it.
+TEST_P(PalaceOccupy, WithoutTheTotemsPromptTheGuildNameEntryTakesIt) {
+  play("occupation.scn", 2);
+  controls.set_text(controls::组合框3, "占领");
+  controls.set_checked(controls::选择框4, GetParam());
+  start_palace(2);
+  precise_sleep(40000);
+  EXPECT_THAT(details("occupy"), AllOf(Not(IsEmpty()), Each(std::string("guild"))));
+  EXPECT_THAT(clicks_before("occupy", "guild"), Each(std::string("left 655,243")));
+  std::vector<std::string> double_clicks;
+  for (const std::string& click : details("click"))
+    if (click.starts_with("double")) double_clicks.push_back(click);
+  EXPECT_THAT(double_clicks, AllOf(Not(IsEmpty()), Each(std::string("double 400,326"))));
+  EXPECT_THAT(statuses(2), Contains("占领中"));
+  row_workers.stop_checked_workers();
+}
+
+// The first cycle of a run starts the keepers; with them gone, every revive
+// is the cycle's own guild revive step.
+TEST_P(PalaceOccupy, TheCyclesReviveInPlaceWithoutTheReviveKeeper) {
+  play("occupation.scn", 1);
+  controls.set_checked(controls::选择框4, GetParam());
+  clear_keepers_started(1);
+  run_worker(1, [](const RowContext& r) { occupation_cycle(r); });
+  for (const WorkerHandlePtr& keeper : workers.workers_of_row(1)) {
+    keeper->stop();
+    keeper->join();
+  }
+  ASSERT_THAT(workers.workers_of_row(1), IsEmpty());
+  workers.start_worker(
+      [this](AccountRow r) {
+        const RowContext row(session, r);
+        while (!row.stopping()) {
+          occupation_cycle(row);
+          random_pause(100, 300);
+        }
+      },
+      1);
+  precise_sleep(100000);
+  EXPECT_THAT(workers.workers_of_row(1), SizeIs(1)) << "no keeper started again";
+  EXPECT_THAT(details("died"), SizeIs(2));
+  EXPECT_THAT(details("revived"), SizeIs(2));
+  row_workers.stop_checked_workers();
+}
+
 TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
   play("occupation.scn", 1);
   controls.set_text(controls::组合框3, "占领");
