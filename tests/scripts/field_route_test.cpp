@@ -109,6 +109,36 @@ TEST_F(Route, NextPointMovesEveryWaitingRouteOnOnce) {
   }
 }
 
+// 下一点 on sixteen rows: the broadcasters start 50 ms apart, and a route
+// takes its request within a second or two of it. Each route still leaves
+// point 1 once, and waits at point 2 for its check-in.
+TEST_F(Route, OnePressMovesEachOfSixteenRoutesOnByOnePoint) {
+  constexpr int kRows = 16;
+  play(std::vector<int>(kRows, 1));
+  press("开始执行", "一键猜拳");
+  auto every_row_saw = [&](const std::string& text) {
+    for (AccountRow r = 1; r <= kRows; ++r)
+      if (!saw_status(r, text)) return false;
+    return true;
+  };
+  ASSERT_TRUE(run_until([&] { return every_row_saw("1点等车"); }));
+
+  press("开始执行", "下一点");
+  ASSERT_TRUE(wait_for_listed()) << "the broadcasts end at once";
+  ASSERT_TRUE(run_until([&] { return every_row_saw("任务2卡执行完成。"); }));
+  for (AccountRow r = 1; r <= kRows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_THAT(events(r, "check-in"), ElementsAre("2")) << "point 1 left before its check-in, point 2 waited for";
+    EXPECT_THAT(events(r, "arrived"), ElementsAre("1", "2"));
+    const std::vector<std::string> seen = statuses(r);
+    const auto at_point_2 = std::find(seen.begin(), seen.end(), "2点等车");
+    EXPECT_EQ(std::count(seen.begin(), at_point_2, "自动打卡程序关闭"), 1);
+    EXPECT_TRUE(comes_in_order({at_point_2, seen.end()}, {"2点等车", "2卡未进行猜拳", "自动打卡程序关闭"}));
+    EXPECT_THAT(std::vector<std::string>(at_point_2, seen.end()), Not(Contains("手动停止识别打卡")));
+  }
+  row_workers.stop_checked_workers();
+}
+
 // The last point takes a request as the others do; there is no point after
 // it to name.
 TEST_F(Route, TheLastPointWaitsUntilARequestWithoutEnvelopeOrFinalWord) {
