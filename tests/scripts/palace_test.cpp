@@ -52,6 +52,12 @@ class Palace : public ProgramFixture {
   WorkerHandlePtr start_palace(AccountRow row) {
     return workers.start_worker([this](AccountRow r) { palace_script(session, r); }, row);
   }
+  // 枪王 pressed on `row` of the scenario, with 组合框3 reading mode.
+  WorkerHandlePtr press_palace(const std::string& scenario, AccountRow row, const std::string& mode) {
+    play(scenario, row);
+    controls.set_text(controls::组合框3, mode);
+    return start_palace(row);
+  }
 
   std::vector<sim::Event> events_of(const std::string& kind) {
     std::vector<sim::Event> found;
@@ -196,10 +202,8 @@ TEST_F(Palace, AModeNoneOfTheItemsNamesOnlyPauses) {
 class PalaceOccupy : public Palace, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PalaceOccupy, HoldsTheTotemWithOnePairOfKeepersUntilStopAll) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
   controls.set_checked(controls::选择框4, GetParam());
-  const WorkerHandlePtr main = start_palace(1);
+  const WorkerHandlePtr main = press_palace("occupation.scn", 1, "占领");
   precise_sleep(150000);  // two and a half minutes at the totem
 
   const std::vector<WorkerHandlePtr> running = workers.workers_of_row(1);
@@ -233,10 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Variants, PalaceOccupy, ::testing::Bool(),
 // Row 2's totem shows no prompt: the guild panel's name entry is the way,
 // a double click below the guild name and its confirm up and right of it.
 TEST_P(PalaceOccupy, WithoutTheTotemsPromptTheGuildNameEntryTakesIt) {
-  play("occupation.scn", 2);
-  controls.set_text(controls::组合框3, "占领");
   controls.set_checked(controls::选择框4, GetParam());
-  start_palace(2);
+  press_palace("occupation.scn", 2, "占领");
   precise_sleep(40000);
   EXPECT_THAT(details("occupy"), AllOf(Not(IsEmpty()), Each(std::string("guild"))));
   EXPECT_THAT(clicks_before("occupy", "guild"), Each(std::string("left 655,243")));
@@ -277,9 +279,7 @@ TEST_P(PalaceOccupy, TheCyclesReviveInPlaceWithoutTheReviveKeeper) {
 }
 
 TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
-  start_palace(1);
+  press_palace("occupation.scn", 1, "占领");
   precise_sleep(5000);
   start_palace(1);  // 枪王 pressed again while the first run holds the totem
   precise_sleep(60000);
@@ -290,9 +290,7 @@ TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
 }
 
 TEST_F(Palace, ANewRunAfterAStopStartsAFreshPairOfKeepers) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
-  start_palace(1);
+  press_palace("occupation.scn", 1, "占领");
   precise_sleep(5000);
   row_workers.stop_checked_workers();
   row_workers.mark_checked_rows("开始运行", 0);
@@ -326,10 +324,8 @@ TEST_F(Palace, TheKeyLoopPressesAOnceWhenNoIconShows) {
 class PalaceToGeneral : public Palace, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PalaceToGeneral, CastsBesideTheWalkAndStrikesTheGeneralWhileTheRowRuns) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "到大将");
   controls.set_checked(controls::选择框4, GetParam());
-  start_palace(1);
+  press_palace("occupation.scn", 1, "到大将");
   precise_sleep(80000);
   EXPECT_THAT(details("reached"), ElementsAre("general"));
   EXPECT_THAT(details("struck"), Contains("general"));
@@ -353,9 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, PalaceToGeneral, ::testing::Bool(),
 // skill keys start only in the secret room), then the walk, the general
 // and the strikes.
 TEST_F(Palace, ToGeneralFromTheRoyalCityFliesInUndisturbedAndStrikesTheGeneral) {
-  play("palace.scn", 1);
-  controls.set_text(controls::组合框3, "到大将");
-  start_palace(1);
+  press_palace("palace.scn", 1, "到大将");
   precise_sleep(40000);
   EXPECT_THAT(details("type"), ElementsAre("coords 471,469"));
   EXPECT_THAT(details("travelled"), ElementsAre("royal 471,469"));
@@ -375,9 +369,7 @@ TEST_F(Palace, ToGeneralFromTheRoyalCityFliesInUndisturbedAndStrikesTheGeneral) 
 // The general was not there at the first walk: the walk is made again
 // until he is seen.
 TEST_F(Palace, ToGeneralWalksAgainUntilTheGeneralIsSeen) {
-  play("palace.scn", 4);
-  controls.set_text(controls::组合框3, "到大将");
-  start_palace(4);
+  press_palace("palace.scn", 4, "到大将");
   precise_sleep(50000);
   EXPECT_THAT(clicks_before("walked", "general"), ElementsAre("left 737,493", "left 737,493"));
   EXPECT_THAT(details("reached"), ElementsAre("general"));
