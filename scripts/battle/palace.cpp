@@ -183,9 +183,8 @@ void to_totem_mode(const RowContext& row) {
 }
 
 void to_general_mode(const RowContext& row) {
-  // The skills are cast beside the walk and the strikes, for as long as
-  // the row runs.
-  ensure_invincibility_keeper(row);
+  // No keeper yet: its keys 0, 7 and 8 would go into the dragonfly's
+  // coordinate box. go_to_general starts it inside the secret room.
   const Hit landmark = find_image(row, kLandmarkWindow, PalaceLandmarks, kLoose, 0.9);
   if (!landmark) {
     random_pause(100, 300);
@@ -336,6 +335,8 @@ void go_to_totem(const RowContext& row) {
 
 void go_to_general(const RowContext& row) {
   reseed_random();
+  // The skills are cast beside the walk and the strikes, for as long as
+  // the row runs.
   ensure_invincibility_keeper(row);
   for (;;) {
     random_pause(100, 300);

@@ -6,6 +6,7 @@
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/steps.h"
+#include "scripts/primitives/template_lists.h"
 #include "scripts/routine/daily_panel.h"
 
 namespace orvo {
@@ -21,6 +22,10 @@ void ctrl_chord(const RowContext& row, int vk) {
   StepRun run(row);
   run_steps(run, {pause(100, 300), key_down(kKeyCtrl), pause(100, 200), key(vk), pause(100, 200),
                   key_up(kKeyCtrl)});
+}
+
+bool confirm_shown(const RowContext& row) {
+  return static_cast<bool>(find_image(row, kWholeWindow, ConfirmButtons, kExact, 0.8));
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ void invite_to_ride(const RowContext& row) {
           wait(500), close(), wait(500)});
 }
 
-void task_card_one_key(const RowContext& row) {
+bool task_card_one_key(const RowContext& row) {
   reseed_random();
   close_popups(row);
   random_pause(100, 300);
@@ -55,11 +60,17 @@ void task_card_one_key(const RowContext& row) {
   random_pause(100, 300);
   click_at(row, 391, 659);
   precise_sleep(1500);
+  // A used card asks to be confirmed: a confirm that shows only after the
+  // click on the card says it was used. One already in view says nothing
+  // of the card.
+  const bool confirm_before = confirm_shown(row);
   click_at(row, 349, 457);
   precise_sleep(1500);
+  const bool card_used = !confirm_before && confirm_shown(row);
   confirm_all(row);
   precise_sleep(1000);
   close_popups(row);
+  return card_used;
 }
 
 }  // namespace orvo

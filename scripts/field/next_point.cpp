@@ -11,22 +11,19 @@ namespace orvo {
 void broadcast_next_point(const RowContext& row) {
   const Session& session = row.session;
   const std::string next(kNextPointText);
-  const std::vector<StartedWorker> entries = session.workers.worker_list().entries();
-  // The request goes into RowControl directly, not by copying the status
-  // cell back: a route writing its status in between would otherwise have
-  // its status taken for the request. Neither write replaces "停止".
-  auto request = [&](AccountRow r) {
-    session.status(r, next);
-    session.row_controls.set(r, next);
-  };
-  for (const StartedWorker& entry : entries) request(entry.row);
-  for (const StartedWorker& entry : entries) {
-    request(entry.row);
-    session.status(entry.row, "未设置'下一点：" + std::to_string(entry.row));
-    session.status(entry.row, next);
-  }
+  // Every row the press started runs a broadcaster of its own, so each
+  // writes only its own row's request. When every broadcaster wrote every
+  // listed row, the first rows got one request per later broadcaster, 50 ms
+  // apart, and a route that had taken one took the next at its next point
+  // too. The request goes into RowControl once, after the row's texts, and
+  // directly rather than copied back from the status cell, which the route
+  // may have written in between. Neither write replaces "停止".
+  row.status(next);
+  row.status("未设置'下一点：" + std::to_string(row.row));
+  row.status(next);
+  session.row_controls.set(row.row, next);
   int stopped = 0;
-  for (const StartedWorker& entry : entries)
+  for (const StartedWorker& entry : session.workers.worker_list().entries())
     if (session.row_controls.is_stopping(entry.row)) ++stopped;
   if (stopped > 0) row.status("有未完成遍历的账号，重新检查...");
 }

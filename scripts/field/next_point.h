@@ -4,10 +4,11 @@
 
 namespace orvo {
 
-// Writes "下一点" into the RowControl and status cell of every row of
-// WorkerList (the rows this press started, so far), in two passes, as each
-// broadcasting worker does. A row that reads "停止" keeps it. When some
-// listed row reads "停止", the broadcasting row's own cell says so.
+// Writes "下一点" into the row's own status cell and, once, into its
+// RowControl: one request per row and press, whatever the number of rows.
+// A row that reads "停止" keeps it. When some row of WorkerList (the rows
+// this press started, so far) reads "停止", the broadcasting row's own
+// cell says so.
 void broadcast_next_point(const RowContext& row);
 
 }  // namespace orvo

@@ -30,10 +30,15 @@ void flag5(const RowContext& row) {
   check_in_point(row, p.map_x, p.map_y, 5);
 }
 
+// Success only when the card was seen used.
+void use_task_card(const RowContext& row) {
+  row.status(task_card_one_key(row) ? "任务卡一键成功" : "任务卡一键失败：没看到任务卡被使用");
+}
+
 struct Command {
   std::string_view text;  // as 组合框1 lists it
   void (*action)(const RowContext&);
-  std::string_view closing;  // "" for none
+  std::string_view closing;  // "" for none (or written by the action)
 };
 
 // clang-format off
@@ -54,7 +59,7 @@ constexpr std::array<Command, 18> kCommands{{
     {"原地复活",           click_revive,            "原地复活"},
     {"邀请坐车",           invite_to_ride,          "已发送"},
     {"下战车",             leave_chariot,           "下车成功"},
-    {"一键点数车",         task_card_one_key,       "任务卡一键成功"},
+    {"一键点数车",         use_task_card,           ""},
     {"一键所有号自动打怪", press_ctrl_z,            "自动打怪中"},
 }};
 // clang-format on

@@ -11,8 +11,11 @@
 namespace orvo::testing {
 namespace {
 
+using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct Effect {
   std::string kind;
@@ -95,6 +98,41 @@ TEST_F(FieldFixture, InviteToRideWithoutTheChariotClicksNothingAndStillCloses) {
   EXPECT_THAT(events(1, "miss"), IsEmpty());
   EXPECT_EQ(roster.status(1), "已发送");
 }
+
+// 邀请坐车 looks for the chariot's icon from the bottom right: among three
+// icons it sees the bottom-right one. Its clicks are at the bar's fixed
+// button whichever it sees, so the test reads what the search returned.
+TEST_F(FieldFixture, InviteToRideLooksForTheChariotFromTheBottomRight) {
+  play({6});
+  std::vector<std::string> seen;
+  counting.at(1)->after_find_pic = [&seen](const std::string& names, const std::string& result) {
+    if (names == "战车1.bmp") seen.push_back(result);
+  };
+  press("开始执行", "邀请坐车");
+  ASSERT_TRUE(wait_for_listed());
+  EXPECT_THAT(seen, ElementsAre("0|420|695"));
+  EXPECT_THAT(events(1, "invited"), ElementsAre(""));
+  EXPECT_EQ(roster.status(1), "已发送");
+}
+
+// The task card is used only when its confirm shows after the click on it:
+// row 5 has no card left, row 7 neither, with a notice above the panel that
+// is confirmed all the same.
+class TaskCardNotThere : public FieldFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TaskCardNotThere, IsNotReportedUsed) {
+  play({GetParam()});
+  press("开始执行", "一键点数车");
+  ASSERT_TRUE(wait_for_listed());
+  EXPECT_THAT(events(1, "opened"), ElementsAre("daily"));
+  EXPECT_THAT(events(1, "used"), IsEmpty());
+  EXPECT_EQ(roster.status(1), "任务卡一键失败：没看到任务卡被使用");
+  EXPECT_THAT(statuses(1), Not(Contains("任务卡一键成功")));
+  if (GetParam() == 7) EXPECT_THAT(events(1, "confirmed"), ElementsAre("notice"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TaskCardNotThere, ::testing::Values(5, 7),
+                         [](const auto& info) { return "Row" + std::to_string(info.param); });
 
 // A stop between Ctrl's key down and key up: the chord's worker ends and
 // Ctrl does not stay down in the game.

@@ -1,5 +1,7 @@
 // 开始执行 / 一键猜拳 and 下一点: the task-card route on field.scn, one row
 // on the chariot (row 1), one reviving and flying (row 2).
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
@@ -108,6 +111,75 @@ TEST_F(Route, NextPointMovesEveryWaitingRouteOnOnce) {
     EXPECT_THAT(input_since(r, stopped_at), IsEmpty());
   }
 }
+
+// 下一点 on sixteen rows: the broadcasters start 50 ms apart, and a route
+// takes its request within a second or two of it. Each route still leaves
+// point 1 once, and waits at point 2 for its check-in.
+TEST_F(Route, OnePressMovesEachOfSixteenRoutesOnByOnePoint) {
+  constexpr int kRows = 16;
+  play(std::vector<int>(kRows, 1));
+  press("开始执行", "一键猜拳");
+  auto every_row_saw = [&](const std::string& text) {
+    for (AccountRow r = 1; r <= kRows; ++r)
+      if (!saw_status(r, text)) return false;
+    return true;
+  };
+  ASSERT_TRUE(run_until([&] { return every_row_saw("1点等车"); }));
+
+  press("开始执行", "下一点");
+  ASSERT_TRUE(wait_for_listed()) << "the broadcasts end at once";
+  ASSERT_TRUE(run_until([&] { return every_row_saw("任务2卡执行完成。"); }));
+  for (AccountRow r = 1; r <= kRows; ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    EXPECT_THAT(events(r, "check-in"), ElementsAre("2")) << "point 1 left before its check-in, point 2 waited for";
+    EXPECT_THAT(events(r, "arrived"), ElementsAre("1", "2"));
+    const std::vector<std::string> seen = statuses(r);
+    const auto at_point_2 = std::find(seen.begin(), seen.end(), "2点等车");
+    EXPECT_EQ(std::count(seen.begin(), at_point_2, "自动打卡程序关闭"), 1);
+    EXPECT_TRUE(comes_in_order({at_point_2, seen.end()}, {"2点等车", "2卡未进行猜拳", "自动打卡程序关闭"}));
+    EXPECT_THAT(std::vector<std::string>(at_point_2, seen.end()), Not(Contains("手动停止识别打卡")));
+  }
+  row_workers.stop_checked_workers();
+}
+
+// A request that lands after the pass's first test (W2) is taken later in
+// the same pass: at the check-in words' test, or at the scissors' test.
+struct LateRequest {
+  std::string lands_as;                 // the row's status when the user presses
+  std::vector<std::string> from_there;  // the row's statuses from that one on
+};
+void PrintTo(const LateRequest& c, std::ostream* os) { *os << c.from_there.size() << " statuses"; }
+
+class RouteLateRequest : public FieldFixture, public ::testing::WithParamInterface<LateRequest> {};
+
+TEST_P(RouteLateRequest, IsTakenInTheSamePass) {
+  const LateRequest& c = GetParam();
+  play({1});
+  bool pressed = false;
+  roster.set_status_observer([this, &pressed, &c](AccountRow r, const std::string& text) {
+    {
+      std::lock_guard lock(history_mutex);
+      history[r].push_back(text);
+    }
+    if (!pressed && text == c.lands_as) {
+      pressed = true;
+      row_controls.set(r, "下一点");
+    }
+  });
+  WorkerHandlePtr worker = workers.start_worker(
+      [this](AccountRow r) { check_in_point(RowContext(session, r), 939, 558, 1); }, 1);
+  ASSERT_TRUE(worker->join_for(60'000));
+  const std::vector<std::string> seen = statuses(1);
+  const auto landed = std::find(seen.begin(), seen.end(), c.lands_as);
+  EXPECT_THAT(std::vector<std::string>(landed, seen.end()), ElementsAreArray(c.from_there));
+  EXPECT_EQ(row_controls.get(1), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, RouteLateRequest,
+    ::testing::Values(LateRequest{"修为识别中", {"修为识别中", "跳到2点", "自动打卡程序关闭"}},
+                      LateRequest{"程序跳过修为处", {"程序跳过修为处", "剪刀识别中", "跳到2点", "自动打卡程序关闭"}}),
+    [](const auto& info) { return info.index == 0 ? "AtTheCheckInWords" : "AtTheScissors"; });
 
 // The last point takes a request as the others do; there is no point after
 // it to name.

@@ -23,6 +23,7 @@
 namespace orvo::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -50,6 +51,12 @@ class Palace : public ProgramFixture {
 
   WorkerHandlePtr start_palace(AccountRow row) {
     return workers.start_worker([this](AccountRow r) { palace_script(session, r); }, row);
+  }
+  // 枪王 pressed on `row` of the scenario, with 组合框3 reading mode.
+  WorkerHandlePtr press_palace(const std::string& scenario, AccountRow row, const std::string& mode) {
+    play(scenario, row);
+    controls.set_text(controls::组合框3, mode);
+    return start_palace(row);
   }
 
   std::vector<sim::Event> events_of(const std::string& kind) {
@@ -132,16 +139,35 @@ TEST_F(Palace, ToTotemInsideTheSecretRoomGoesStraightToTheTotem) {
   EXPECT_EQ(roster.status(17), "到图腾");
 }
 
-TEST_F(Palace, EnteringFromTheHallClicksBesideTheCarpetThenTheTeleporterUntilHeIsGone) {
-  play("palace.scn", 1);
-  fly_to_secret_room(row(1));  // into the hall
+// Where the flight lands decides the way to the teleporter: beside either
+// carpet (each at its own distance from him), or by the map when no carpet
+// is in view.
+struct HallCase {
+  AccountRow row;  // the scenario's landing for that row
+  std::string walk;
+  std::string click;
+};
+void PrintTo(const HallCase& c, std::ostream* os) { *os << "row " << c.row << " " << c.walk; }
+
+class PalaceHall : public Palace, public ::testing::WithParamInterface<HallCase> {};
+
+TEST_P(PalaceHall, EnteringWalksToTheTeleporterThenClicksHimUntilHeIsGone) {
+  const HallCase& c = GetParam();
+  play("palace.scn", c.row);
+  fly_to_secret_room(row(c.row));  // into the hall
   ASSERT_THAT(details("travelled"), SizeIs(1));
-  run_worker(1, [](const RowContext& r) { enter_secret_room(r); });
-  EXPECT_THAT(clicks_before("walked", "carpet"), Each(std::string("left 720,344")));
+  run_worker(c.row, [](const RowContext& r) { enter_secret_room(r); });
+  EXPECT_THAT(clicks_before("walked", c.walk), AllOf(Not(IsEmpty()), Each(c.click)));
   EXPECT_THAT(details("talked"), ElementsAre("1"));
   EXPECT_THAT(details("teleported"), SizeIs(1));
-  EXPECT_EQ(roster.status(1), "进密室");
+  EXPECT_EQ(roster.status(c.row), "进密室");
 }
+
+INSTANTIATE_TEST_SUITE_P(Landings, PalaceHall,
+                         ::testing::Values(HallCase{1, "carpet", "left 720,344"},
+                                           HallCase{2, "carpet", "left 723,381"},
+                                           HallCase{3, "teleporter", "left 597,371"}),
+                         [](const auto& info) { return "Row" + std::to_string(info.param.row); });
 
 TEST_F(Palace, AStoppingRowWithTheCarpetInViewEndsAtTheTeleportersFirstStopTest) {
   play("palace.scn", 1);
@@ -176,10 +202,8 @@ TEST_F(Palace, AModeNoneOfTheItemsNamesOnlyPauses) {
 class PalaceOccupy : public Palace, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PalaceOccupy, HoldsTheTotemWithOnePairOfKeepersUntilStopAll) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
   controls.set_checked(controls::选择框4, GetParam());
-  const WorkerHandlePtr main = start_palace(1);
+  const WorkerHandlePtr main = press_palace("occupation.scn", 1, "占领");
   precise_sleep(150000);  // two and a half minutes at the totem
 
   const std::vector<WorkerHandlePtr> running = workers.workers_of_row(1);
@@ -210,10 +234,52 @@ TEST_P(PalaceOccupy, HoldsTheTotemWithOnePairOfKeepersUntilStopAll) {
 INSTANTIATE_TEST_SUITE_P(Variants, PalaceOccupy, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
 
-TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
+// Row 2's totem shows no prompt: the guild panel's name entry is the way,
+// a double click below the guild name and its confirm up and right of it.
+TEST_P(PalaceOccupy, WithoutTheTotemsPromptTheGuildNameEntryTakesIt) {
+  controls.set_checked(controls::选择框4, GetParam());
+  press_palace("occupation.scn", 2, "占领");
+  precise_sleep(40000);
+  EXPECT_THAT(details("occupy"), AllOf(Not(IsEmpty()), Each(std::string("guild"))));
+  EXPECT_THAT(clicks_before("occupy", "guild"), Each(std::string("left 655,243")));
+  std::vector<std::string> double_clicks;
+  for (const std::string& click : details("click"))
+    if (click.starts_with("double")) double_clicks.push_back(click);
+  EXPECT_THAT(double_clicks, AllOf(Not(IsEmpty()), Each(std::string("double 400,326"))));
+  EXPECT_THAT(statuses(2), Contains("占领中"));
+  row_workers.stop_checked_workers();
+}
+
+// The first cycle of a run starts the keepers; with them gone, every revive
+// is the cycle's own guild revive step.
+TEST_P(PalaceOccupy, TheCyclesReviveInPlaceWithoutTheReviveKeeper) {
   play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
-  start_palace(1);
+  controls.set_checked(controls::选择框4, GetParam());
+  clear_keepers_started(1);
+  run_worker(1, [](const RowContext& r) { occupation_cycle(r); });
+  for (const WorkerHandlePtr& keeper : workers.workers_of_row(1)) {
+    keeper->stop();
+    keeper->join();
+  }
+  ASSERT_THAT(workers.workers_of_row(1), IsEmpty());
+  workers.start_worker(
+      [this](AccountRow r) {
+        const RowContext row(session, r);
+        while (!row.stopping()) {
+          occupation_cycle(row);
+          random_pause(100, 300);
+        }
+      },
+      1);
+  precise_sleep(100000);
+  EXPECT_THAT(workers.workers_of_row(1), SizeIs(1)) << "no keeper started again";
+  EXPECT_THAT(details("died"), SizeIs(2));
+  EXPECT_THAT(details("revived"), SizeIs(2));
+  row_workers.stop_checked_workers();
+}
+
+TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
+  press_palace("occupation.scn", 1, "占领");
   precise_sleep(5000);
   start_palace(1);  // 枪王 pressed again while the first run holds the totem
   precise_sleep(60000);
@@ -224,9 +290,7 @@ TEST_F(Palace, ASecondOccupyRunOnTheRowSharesTheKeepersOfTheFirst) {
 }
 
 TEST_F(Palace, ANewRunAfterAStopStartsAFreshPairOfKeepers) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "占领");
-  start_palace(1);
+  press_palace("occupation.scn", 1, "占领");
   precise_sleep(5000);
   row_workers.stop_checked_workers();
   row_workers.mark_checked_rows("开始运行", 0);
@@ -260,23 +324,59 @@ TEST_F(Palace, TheKeyLoopPressesAOnceWhenNoIconShows) {
 class PalaceToGeneral : public Palace, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PalaceToGeneral, CastsBesideTheWalkAndStrikesTheGeneralWhileTheRowRuns) {
-  play("occupation.scn", 1);
-  controls.set_text(controls::组合框3, "到大将");
   controls.set_checked(controls::选择框4, GetParam());
-  start_palace(1);
-  precise_sleep(60000);
+  press_palace("occupation.scn", 1, "到大将");
+  precise_sleep(80000);
   EXPECT_THAT(details("reached"), ElementsAre("general"));
   EXPECT_THAT(details("struck"), Contains("general"));
   EXPECT_THAT(statuses(1), Contains("到大将"));
   EXPECT_THAT(details("cast"), Contains("7"));
   EXPECT_THAT(details("keydown"), Contains("50"));  // the strike burst
   EXPECT_THAT(workers.workers_of_row(1), SizeIs(2));  // the script and its keeper
+  // No revive keeper here: the strikes' own guild revive step revives the
+  // character; unticked, the strikes stop at the death and say so.
+  EXPECT_THAT(details("died"), SizeIs(1));
+  EXPECT_THAT(details("revived"), SizeIs(1));
+  if (!GetParam()) EXPECT_THAT(statuses(1), Contains("点大将"));
   row_workers.stop_checked_workers();
   EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, PalaceToGeneral, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Ticked" : "Unticked"; });
+
+// From the royal city: the flight types its coordinates undisturbed (the
+// skill keys start only in the secret room), then the walk, the general
+// and the strikes.
+TEST_F(Palace, ToGeneralFromTheRoyalCityFliesInUndisturbedAndStrikesTheGeneral) {
+  press_palace("palace.scn", 1, "到大将");
+  precise_sleep(40000);
+  EXPECT_THAT(details("type"), ElementsAre("coords 471,469"));
+  EXPECT_THAT(details("travelled"), ElementsAre("royal 471,469"));
+  ASSERT_THAT(events_of("teleported"), SizeIs(1));
+  const std::int64_t in_room = events_of("teleported")[0].time_ms;
+  for (const sim::Event& key : events_of("keydown"))
+    if (key.detail == "48" || key.detail == "55" || key.detail == "56")
+      EXPECT_GE(key.time_ms, in_room) << "skill key " << key.detail << " before the secret room";
+  EXPECT_THAT(details("keydown"), Contains("48")) << "the keeper runs in the secret room";
+  EXPECT_THAT(details("reached"), ElementsAre("general"));
+  EXPECT_THAT(details("struck"), Contains("general"));
+  EXPECT_THAT(statuses(1), Contains("到大将"));
+  row_workers.stop_checked_workers();
+  EXPECT_THAT(workers.workers_of_row(1), IsEmpty());
+}
+
+// The general was not there at the first walk: the walk is made again
+// until he is seen.
+TEST_F(Palace, ToGeneralWalksAgainUntilTheGeneralIsSeen) {
+  press_palace("palace.scn", 4, "到大将");
+  precise_sleep(50000);
+  EXPECT_THAT(clicks_before("walked", "general"), ElementsAre("left 737,493", "left 737,493"));
+  EXPECT_THAT(details("reached"), ElementsAre("general"));
+  EXPECT_THAT(details("struck"), Contains("general"));
+  EXPECT_THAT(statuses(4), Contains("到大将"));
+  row_workers.stop_checked_workers();
+}
 
 // ---- The lists ----
 

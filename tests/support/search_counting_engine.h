@@ -17,6 +17,10 @@ class SearchCountingEngine final : public AutomationEngine {
   // When set, called on the worker's thread after each left click: a test
   // acts on the row at that exact point of its script.
   std::function<void()> after_left_click;
+  // When set, called on the worker's thread with each image search's
+  // template list and result: what the script saw, where its input does
+  // not show it.
+  std::function<void(const std::string& names, const std::string& result)> after_find_pic;
 
  protected:
   std::string ver() override { return inner_.Ver(); }
@@ -29,7 +33,9 @@ class SearchCountingEngine final : public AutomationEngine {
   std::string find_pic_e(int left, int top, int right, int bottom, const std::string& names,
                          const std::string& delta, double similarity, int direction) override {
     ++searches_;
-    return inner_.FindPicE(left, top, right, bottom, names, delta, similarity, direction);
+    std::string result = inner_.FindPicE(left, top, right, bottom, names, delta, similarity, direction);
+    if (after_find_pic) after_find_pic(names, result);
+    return result;
   }
   std::string find_str_e(int left, int top, int right, int bottom, const std::string& words,
                          const std::string& colors, double similarity) override {
