@@ -10,6 +10,7 @@
 #include "scripts/primitives/clicks.h"
 #include "scripts/primitives/dragonfly.h"
 #include "scripts/primitives/map.h"
+#include "scripts/primitives/options.h"
 #include "scripts/primitives/screen_cleaning.h"
 #include "scripts/primitives/steps.h"
 
@@ -219,18 +220,33 @@ void occupy_mode(const RowContext& row) {
 
 }  // namespace
 
+namespace {
+
+// The modes, as 组合框3 lists them.
+struct Mode {
+  std::string_view text;
+  void (*run)(const RowContext&);
+};
+constexpr std::array<Mode, 4> kModes{{
+    {"到图腾", to_totem_mode},
+    {"到大将", to_general_mode},
+    {"占领",   occupy_mode},
+    {"出密室", leave_secret_room},
+}};
+
+}  // namespace
+
+std::vector<std::string_view> palace_options() {
+  std::vector<std::string_view> texts;
+  for (const Mode& mode : kModes) texts.push_back(mode.text);
+  return texts;
+}
+
 void palace_script(const Session& session, AccountRow row_number) {
   const RowContext row(session, row_number);
   reseed_random();
-  const std::string mode = session.controls.text(controls::组合框3);
-  if (mode == "到图腾")
-    to_totem_mode(row);
-  else if (mode == "到大将")
-    to_general_mode(row);
-  else if (mode == "占领")
-    occupy_mode(row);
-  else if (mode == "出密室")
-    leave_secret_room(row);
+  if (const Mode* mode = find_option(kModes, session.controls.text(controls::组合框3)))
+    mode->run(row);
   else
     random_pause(100, 300);
 }

@@ -3,6 +3,7 @@
 // to the totem, to the general, holding the totem, or out again, as the
 // mode list 组合框3 says.
 #include <string_view>
+#include <vector>
 
 #include "runtime/session.h"
 #include "scripts/primitives/row_context.h"
@@ -29,6 +30,9 @@ inline constexpr Rect kGeneralArea{4, 4, 1276, 797};
 // The worker entry of 枪王: runs the mode of 组合框3 once (到大将 and 占领
 // until the row is stopping).
 void palace_script(const Session& session, AccountRow row);
+
+// The modes it knows, as 组合框3 lists them.
+std::vector<std::string_view> palace_options();
 
 void enter_secret_room(const RowContext& row);
 void go_to_totem(const RowContext& row);

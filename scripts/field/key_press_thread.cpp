@@ -30,16 +30,22 @@ constexpr std::array<SinglePress, 4> kSinglePresses{{
 
 }  // namespace
 
+std::vector<std::string_view> key_press_options() {
+  std::vector<std::string_view> texts{kEndlessA, kEndlessTab};
+  for (const SinglePress& press : kSinglePresses) texts.push_back(press.text);
+  return texts;
+}
+
 void key_press_thread(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框10);
   const RowContext context(session, row);
   if (const SinglePress* press = find_option(kSinglePresses, chosen)) {
     press_key_once(context, press->vk);
     context.status(std::string(press->status));
-  } else if (chosen == "无限按A") {
+  } else if (chosen == kEndlessA) {
     const Session* s = &session;
     start_worker([s](AccountRow r) { a_key_loop(RowContext(*s, r)); }, row);
-  } else if (chosen == "无限按TAB") {
+  } else if (chosen == kEndlessTab) {
     tab_loop(context);
   }
   // "F3键" and anything else: nothing.

@@ -66,6 +66,12 @@ constexpr std::array<Command, 18> kCommands{{
 
 }  // namespace
 
+std::vector<std::string_view> one_key_command_options() {
+  std::vector<std::string_view> texts;
+  for (const Command& command : kCommands) texts.push_back(command.text);
+  return texts;
+}
+
 void one_key_command(const Session& session, AccountRow row) {
   const std::string chosen = session.controls.text(controls::组合框1);
   const RowContext context(session, row);

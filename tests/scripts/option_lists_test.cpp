@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "scripts/arena/arena_main_thread.h"
+#include "scripts/battle/palace.h"
 #include "scripts/exchange/exchange_main_thread.h"
 #include "scripts/exchange/weapon_gourd.h"
 #include "scripts/feature_table.h"
+#include "scripts/field/key_press_thread.h"
+#include "scripts/field/one_key_command.h"
 #include "scripts/newchar/level30_driver.h"
 #include "scripts/routine/function_main_thread.h"
 #include "scripts/routine/strikes.h"
@@ -33,7 +36,12 @@ struct ScriptOptions {
 std::vector<ScriptOptions> script_options() {
   std::vector<std::string_view> modes{kToLevel30};
   modes.insert(modes.end(), kModesWithoutSteps.begin(), kModesWithoutSteps.end());
+  std::vector<std::string_view> keys = key_press_options();
+  keys.push_back(kKeyWithoutSteps);
   return {
+      {"开始执行", one_key_command, one_key_command_options()},
+      {"枪王", palace_script, palace_options()},
+      {"按", key_press_thread, keys},
       {"段位", arena_main_thread, arena_options()},
       {"功能", function_main_thread, function_options()},
       {"装改", exchange_main_thread, {kSealExchangeOption}},
