@@ -46,8 +46,8 @@ class Clock;
 // Thrown by waits and engine calls of a worker whose stop was requested.
 struct WorkerStopped {};
 
-// Something to wake when a stop is requested while a wait is parked on it
-// (the simulated clock keeps its own waiting threads).
+// Something to wake when a stop, a pause or a resume is requested while a
+// wait is parked on it (the simulated clock keeps its own waiting threads).
 class StopWaker {
  public:
   virtual ~StopWaker() = default;

@@ -9,8 +9,9 @@ int pause_checked_rows(ProgramState& state) {
   for (AccountRow row = 1, n = state.roster.row_count(); row <= n; ++row) {
     if (!state.roster.is_ticked(row) || state.row_controls.is_stopping(row)) continue;
     if (state.workers.pause_row(row).empty()) continue;
-    // The text after the workers are told: a status one of them writes
-    // before it reaches its next wait is kept for the resume, not shown.
+    // The workers first, then the cell: from here on a status one of them
+    // writes on its way to its next wait is kept for the resume, not shown
+    // over the pause text.
     state.row_controls.pause(row, std::string(kPausedText), state.roster);
     ++paused;
   }
