@@ -124,7 +124,7 @@ std::optional<std::string> stop_hot_key_message(const HotKeySetting& setting, Ho
     case HotKeyRegistration::unsupported: return std::nullopt;
     case HotKeyRegistration::taken:
       return "全部停止热键 " + name + " 已被其他程序占用，本程序没有这个热键（“停止”按钮照常可用）。" +
-             "请关掉占用它的程序，或在 " + setting_path + " 里换一个热键（例如 Ctrl+Alt+F11），然后重新打开本程序。";
+             "请关掉占用它的程序，或在 " + setting_path + " 里换一个热键（例如 Ctrl+Shift+F11），然后重新打开本程序。";
     case HotKeyRegistration::failed:
       return "全部停止热键 " + name + " 无法注册，本程序没有这个热键（“停止”按钮照常可用）。" + "可在 " +
              setting_path + " 里换一个热键，然后重新打开本程序。";

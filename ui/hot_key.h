@@ -4,13 +4,15 @@
 //
 // The key is a setting of its own, a file beside the other settings
 // ("全部停止热键.ini" in the settings folder) holding text such as
-// "Ctrl+Alt+F12": modifiers Ctrl, Alt, Shift, Win and one key (F1 to F24,
+// "Ctrl+Shift+F12": modifiers Ctrl, Alt, Shift, Win and one key (F1 to F24,
 // A to Z, 0 to 9, Pause, ScrollLock, Insert, Delete, Home, End, PageUp,
 // PageDown), joined by "+", in any case, blanks allowed. Letters and digits
 // need a modifier (alone they would be taken from every program). "无"
-// registers none. Missing or empty: the default, Ctrl+Alt+F12, which games
-// leave alone (F12 with both Ctrl and Alt is no game's key, and Windows
-// itself reserves only plain F12 for debuggers).
+// registers none. Missing or empty: the default, Ctrl+Shift+F12, which
+// games leave alone (they use F12 alone, for screenshots). Not Ctrl+Alt+F12:
+// under Wine the X server takes Ctrl+Alt+F1..F12 for switching consoles
+// and the key never arrives (some Intel graphics drivers take it on
+// Windows too).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@
 namespace orvo {
 
 inline constexpr const char* kStopHotKeyFile = "全部停止热键.ini";
-inline constexpr std::string_view kDefaultStopHotKey = "Ctrl+Alt+F12";
+inline constexpr std::string_view kDefaultStopHotKey = "Ctrl+Shift+F12";
 
 // Modifier bits as RegisterHotKey takes them.
 inline constexpr unsigned kHotKeyAlt = 0x1;
@@ -41,7 +43,7 @@ struct HotKeySetting {
 // The setting's text: empty means the default.
 HotKeySetting parse_hot_key_setting(std::string_view text);
 
-// "Ctrl+Alt+F12": how the program names a key in its messages.
+// "Ctrl+Shift+F12": how the program names a key in its messages.
 std::string hot_key_text(const HotKey& key);
 
 // What registering the key came to (on Windows; elsewhere unsupported).

@@ -3,7 +3,7 @@
 # key. Simulated clients logged in by the real program revive again and
 # again (功能 / 无限原地复活). 暂停, clicked with the real mouse, holds every
 # row (each reads 已暂停, no client sees input, no key stays down); 继续 lets
-# them go on. Paused once more, the stop key (Ctrl+Alt+F12, pressed on the
+# them go on. Paused once more, the stop key (Ctrl+Shift+F12, pressed on the
 # X display with xdotool, as a user's keyboard would) ends every row.
 # Usage: pause_e2e_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -68,7 +68,7 @@ window=$(xdotool search --name "Orvo" | head -n 1)
 [ -n "$window" ] || fail "the control window is not on the X display"
 xdotool windowfocus "$window" 2>/dev/null || true
 stopped=$(now_ms)
-xdotool key --clearmodifiers ctrl+alt+F12
+xdotool key --clearmodifiers ctrl+shift+F12
 check 'wait_for "every_row_reads 停止" 20' "the stop key ends every paused row"
 echo "the stop key: every row read 停止 within $(($(now_ms) - stopped)) ms"
 sleep 1

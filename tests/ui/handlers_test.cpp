@@ -249,12 +249,12 @@ TEST_F(HandlersTest, TheStopKeyIsRegisteredFromItsSettingOrTheUserIsToldWhyNot) 
     std::vector<HotKey> registered;
     std::string message;  // a part of it; empty: none
   };
-  const HotKey ctrl_alt_f12{kHotKeyCtrl | kHotKeyAlt, 0x7B};
+  const HotKey ctrl_shift_f12{kHotKeyCtrl | kHotKeyShift, 0x7B};
   const Case cases[] = {
-      {std::nullopt, HotKeyRegistration::registered, {ctrl_alt_f12}, ""},
-      {" \r\n", HotKeyRegistration::registered, {ctrl_alt_f12}, ""},
+      {std::nullopt, HotKeyRegistration::registered, {ctrl_shift_f12}, ""},
+      {" \r\n", HotKeyRegistration::registered, {ctrl_shift_f12}, ""},
       {"Shift+F11", HotKeyRegistration::registered, {{kHotKeyShift, 0x7A}}, ""},
-      {std::nullopt, HotKeyRegistration::taken, {ctrl_alt_f12}, "全部停止热键 Ctrl+Alt+F12 已被其他程序占用"},
+      {std::nullopt, HotKeyRegistration::taken, {ctrl_shift_f12}, "全部停止热键 Ctrl+Shift+F12 已被其他程序占用"},
       {"Alt+Pause", HotKeyRegistration::failed, {{kHotKeyAlt, 0x13}}, "全部停止热键 Alt+Pause 无法注册"},
       {"Ctrl+Q+W", HotKeyRegistration::registered, {}, "里的“Ctrl+Q+W”不是一个热键"},
       {"无", HotKeyRegistration::registered, {}, ""},
