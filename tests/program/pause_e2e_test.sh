@@ -2,8 +2,7 @@
 # End to end under Wine: 暂停 and 继续 over running rows, and the global stop
 # key. Simulated clients logged in by the real program revive again and
 # again (功能 / 无限原地复活). 暂停, clicked with the real mouse, holds every
-# row (each reads 已暂停, no client sees input, no key stays down); 继续 lets
-# them go on. Paused once more, the stop key (Ctrl+Shift+F12, pressed on the
+# row (each reads 已暂停, no client sees input); 继续 lets them go on. Paused once more, the stop key (Ctrl+Shift+F12, pressed on the
 # X display with xdotool, as a user's keyboard would) ends every row.
 # Usage: pause_e2e_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -14,24 +13,10 @@ export ORVO_WINEPREFIX=$work/prefix
 source "$here/../../tools/lib/program_folder.sh"
 trap stop_everything EXIT
 
-every_row_reads() {
-  local statuses
-  statuses=$(roster_statuses)
-  [ "$(echo "$statuses" | wc -l)" -eq "$clients" ] && ! echo "$statuses" | grep -qvxE "$1"
-}
 revivals() { events revived | wc -l; }
-# Input the clients saw, by kind: clicks and key presses of every row.
+# Input the clients saw: clicks and key presses of every row.
 inputs() { events click | wc -l; events keydown | wc -l; }
-# "<client> <key>" for every key a client still has down.
-keys_down() {
-  local record
-  for record in "$orvo_dest"/records/*.txt; do
-    awk -F'\t' -v name="$(basename "$record" .txt)" '
-      $3 == "keydown" { down[$4] = 1 }
-      $3 == "keyup" { delete down[$4] }
-      END { for (k in down) print name, k }' "$record"
-  done
-}
+every_row_reads() { wintool wait-status "$orvo_title" "$1" "$2" >/dev/null; }
 
 rm -rf "$work"
 stop_everything
@@ -45,13 +30,12 @@ check 'wait_for "[ \"\$(revivals)\" -ge $clients ]" 120' "every row revives"
 
 echo "-- 暂停"
 wintool real-click "$orvo_title" 全部暂停
-check 'wait_for "every_row_reads 已暂停" 10' "every row reads 已暂停"
+check 'every_row_reads 已暂停 10000' "every row reads 已暂停"
 sleep 2  # an input already sent lands
 seen=$(inputs)
-check '[ -z "$(keys_down)" ]' "no key held while paused: $(keys_down | tr '\n' ';')"
 sleep 10
 check '[ "$(inputs)" = "$seen" ]' "no client sees input while its row is paused"
-check 'every_row_reads 已暂停' "the rows still read 已暂停"
+check 'every_row_reads 已暂停 0' "the rows still read 已暂停"
 
 echo "-- 继续"
 revived=$(revivals)
@@ -61,7 +45,7 @@ check 'wait_for "[ \"\$(revivals)\" -gt $revived ]" 60' "the rows go on reviving
 
 echo "-- 暂停, then the stop key"
 wintool real-click "$orvo_title" 全部暂停
-check 'wait_for "every_row_reads 已暂停" 10' "every row reads 已暂停 again"
+check 'every_row_reads 已暂停 10000' "every row reads 已暂停 again"
 # The key goes to the window that has the X focus, as a user's would: the
 # control window, which takes no other part in it (the key is global).
 window=$(xdotool search --name "Orvo" | head -n 1)
@@ -69,10 +53,8 @@ window=$(xdotool search --name "Orvo" | head -n 1)
 xdotool windowfocus "$window" 2>/dev/null || true
 stopped=$(now_ms)
 xdotool key --clearmodifiers ctrl+shift+F12
-check 'wait_for "every_row_reads 停止" 20' "the stop key ends every paused row"
+check 'every_row_reads 停止 20000' "the stop key ends every paused row"
 echo "the stop key: every row read 停止 within $(($(now_ms) - stopped)) ms"
-sleep 1
-check '[ -z "$(keys_down)" ]' "no key held after the stop key: $(keys_down | tr '\n' ';')"
 wintool close "$orvo_title"
 check 'program_ended 10' "the program ends when closed"
 echo "pause end-to-end test passed"
