@@ -38,6 +38,10 @@ class AutomationEngine;
 // the workers; nothing on a thread that is not a worker).
 void note_key_down(AutomationEngine* engine, int vk);
 void note_key_up(AutomationEngine* engine, int vk);
+// A paused worker lets up the keys it holds, and presses them down again
+// before it goes on (defined with the workers).
+void let_up_held_keys_for_pause();
+void press_again_keys_let_up_for_pause();
 
 class AutomationEngine {
  public:
@@ -80,6 +84,9 @@ class AutomationEngine {
   // A key up that no stop prevents: a worker that ends releases what it
   // holds with it.
   int release_key(int vk) { return key_up(vk); }
+  // Its counterpart for a worker that goes on after a pause: what it held
+  // before the pause is held again.
+  int hold_key_again(int vk) { return key_down(vk); }
   int SendString(WindowHandle hwnd, const std::string& text) {
     before_input();
     return send_string(hwnd, text);

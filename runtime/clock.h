@@ -52,8 +52,9 @@ class Clock {
   virtual ~Clock() = default;
 
   // Waits ms milliseconds (0..kEndlessMs, kEndlessMs: until stopped) or
-  // until stop is requested; stop may be null (a thread that is not a
-  // worker). Returns false when it ended because of the stop.
+  // until stop needs attention (a stop, a pause or a resume); stop may be
+  // null (a thread that is not a worker). Returns false when it ended
+  // because of that.
   virtual bool wait(std::int64_t ms, StopState* stop) = 0;
 
   // A tick count in milliseconds from an arbitrary start.

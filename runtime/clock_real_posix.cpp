@@ -1,5 +1,6 @@
 // The real clock where there is no Windows message queue to service: the
-// worker's stop state has a condition variable that a stop request notifies.
+// worker's stop state has a condition variable that a stop request (or a
+// pause or resume) notifies.
 #include <chrono>
 #include <thread>
 
@@ -24,7 +25,7 @@ bool RealClock::wait(std::int64_t ms, StopState* stop) {
     std::int64_t slice = remaining < kSliceMs ? remaining : kSliceMs;
     due += milliseconds(slice);
     if (stop) {
-      if (stop->wait_until_requested(due)) return false;
+      if (stop->wait_for_attention(due)) return false;
     } else {
       std::this_thread::sleep_until(due);
     }

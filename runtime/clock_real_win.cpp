@@ -86,7 +86,7 @@ bool RealClock::wait(std::int64_t ms, StopState* stop) {
     // Nothing to wait for, but the queue is still serviced once: loops that
     // pause 0 ms must not starve the window.
     pump.run();
-    return !(stop && stop->requested());
+    return !(stop && stop->needs_attention());
   }
   OwnedHandle timer(CreateWaitableTimerW(nullptr, FALSE, nullptr));
   LARGE_INTEGER due;

@@ -6,12 +6,19 @@
 // A stop is never lost: once a row reads "停止", only a start mark
 // (mark_start) replaces it. A late write of a stopped worker or another
 // row's broadcast (set) leaves it as it is.
+//
+// A paused row (the window's 暂停) shows the pause text in its status cell;
+// what its workers write meanwhile is kept, not shown, and the resume shows
+// the last of it (or what the row showed before the pause). A stop or a
+// start ends the pause of the row's status cell. The pause leaves the
+// RowControl text as it is: a "下一点" waiting for a route is not lost.
 #include <array>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "runtime/account_row.h"
+#include "runtime/row_status.h"
 
 namespace orvo {
 
@@ -33,9 +40,29 @@ class RowControls {
   void mark_start(AccountRow row, const std::string& text);
   bool is_stopping(AccountRow row) const { return get(row) == kStopText; }
 
+  // A worker's status write: dropped while the row reads "停止", kept for
+  // the resume while the row is paused, written to board otherwise. The
+  // same lock as pause and resume, so that no write slips in between the
+  // pause text and the resume.
+  void write_status(AccountRow row, const std::string& text, RowStatusBoard& board);
+  // The row's status cell shows text instead of its status, which is kept.
+  // False (nothing written) when the row is already paused or stopping.
+  bool pause(AccountRow row, const std::string& text, RowStatusBoard& board);
+  // Shows again the kept status, unless something other than the pause
+  // text was written into the cell meanwhile by the control logic (it
+  // stays); false when the row was not paused.
+  bool resume(AccountRow row, RowStatusBoard& board);
+  bool is_paused(AccountRow row) const;
+
  private:
   mutable std::mutex mutex_;
   std::array<std::string, kMaxRows + 1> texts_;
+  struct Pause {
+    bool on = false;
+    std::string kept;   // the status to show on resume
+    std::string shown;  // the pause text
+  };
+  std::array<Pause, kMaxRows + 1> pauses_;
 };
 
 }  // namespace orvo

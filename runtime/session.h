@@ -68,10 +68,9 @@ struct Session {
   bool stopping(AccountRow row) const { return row_controls.is_stopping(row); }
   // Writes the row's status cell, unless the row was stopped: a stopped row
   // reads "停止" until it is started again, whatever its workers were about
-  // to write (only the control logic's start marks replace it).
-  void status(AccountRow row, const std::string& text) const {
-    if (!stopping(row)) statuses.set_status(row, text);
-  }
+  // to write (only the control logic's start marks replace it). While the
+  // row is paused the text is kept and shown when it is resumed.
+  void status(AccountRow row, const std::string& text) const { row_controls.write_status(row, text, statuses); }
   // The same guard, for steps whose text only makes sense on a running row.
   void status_unless_stopping(AccountRow row, const std::string& text) const { status(row, text); }
   std::string status_of(AccountRow row) const { return statuses.status(row); }

@@ -106,7 +106,7 @@ struct SimulatedClock::Core final : StopWaker, std::enable_shared_from_this<Core
     t->cv.wait(lock, [t] { return t->turn; });
   }
 
-  // A stop request: the stopped thread's wait ends now, in turn.
+  // A stop, pause or resume request: the thread's wait ends now, in turn.
   void wake(StopState* stop) override {
     std::lock_guard lock(mutex);
     auto it = std::find_if(queue.begin(), queue.end(),
@@ -131,7 +131,7 @@ bool SimulatedClock::wait(std::int64_t ms, StopState* stop) {
   if (stop) {
     stop->set_waker(core_);
     // A request that came before the waker was set found nothing to wake.
-    if (stop->requested()) {
+    if (stop->needs_attention()) {
       stop->set_waker(nullptr);
       return false;
     }
@@ -155,7 +155,7 @@ bool SimulatedClock::wait(std::int64_t ms, StopState* stop) {
     c.give_up_turn_locked(me);
     c.dispatch_locked();
   }
-  return !(stop && stop->requested());
+  return !(stop && stop->needs_attention());
 }
 
 std::int64_t SimulatedClock::now_ms() {

@@ -13,9 +13,10 @@
 //
 // A newly started worker joins at the current virtual time, behind the
 // threads already due then; it first runs when its starter waits. A stop
-// request wakes the stopped worker's wait at the current virtual time. A
-// wait of kEndlessMs never ends by time: when only such waits are left the
-// clock is idle (wait_until_idle returns) until something is stopped.
+// request (or a pause or resume) wakes the worker's wait at the current
+// virtual time. A wait of kEndlessMs never ends by time: when only such
+// waits are left (paused workers wait so) the clock is idle
+// (wait_until_idle returns) until something is stopped or resumed.
 //
 // Threads that do not take turns (a test's main thread without a
 // Participant, the stop-all thread) may use the clock too: their

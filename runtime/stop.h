@@ -17,11 +17,22 @@
 // starts): requesting the parent requests every child, now or, for a child
 // linked later, at once when it is linked.
 //
+// A worker can also be paused (the window's 暂停) and resumed (继续). A
+// pause holds the worker at its next wait or engine call until it is
+// resumed or stopped; the keys it holds are let up meanwhile and pressed
+// again before it goes on (runtime/workers.h), and a wait it was in the
+// middle of waits only what was left of it once resumed: the time spent
+// paused counts for nothing. A paused worker that is stopped ends at once.
+// Requesting a pause or a resume wakes the worker's wait just as a stop
+// does; the worker takes note (acknowledge) and waits on, or goes on.
+//
 // Threads that are not workers (the user-interface thread, the stop-all
-// thread, a test's main thread) have no StopState: their waits never throw.
+// thread, a test's main thread) have no StopState: their waits never throw
+// and are never paused.
 #include <atomic>
 #include <condition_variable>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,8 +46,8 @@ class Clock;
 // Thrown by waits and engine calls of a worker whose stop was requested.
 struct WorkerStopped {};
 
-// Something to wake when a stop is requested while a wait is parked on it
-// (the simulated clock keeps its own waiting threads).
+// Something to wake when a stop, a pause or a resume is requested while a
+// wait is parked on it (the simulated clock keeps its own waiting threads).
 class StopWaker {
  public:
   virtual ~StopWaker() = default;
@@ -58,20 +69,43 @@ class StopState {
   // requested). Children are held weakly: a finished keeper is forgotten.
   void link_child(const std::shared_ptr<StopState>& child);
 
-  // Blocks until requested or until deadline; true when requested. A
-  // deadline of time_point::max() waits without end.
-  bool wait_until_requested(std::chrono::steady_clock::time_point deadline);
+  // Pausing (idempotent, any thread): the worker holds at its next wait or
+  // engine call. Stops and pauses also reach the linked children (a keeper
+  // started by a paused worker is born paused).
+  void pause();
+  void resume();
+  bool paused() const;
+
+  // Something the worker has not taken note of yet: a stop, or a pause or
+  // resume since its last acknowledge(). Waits end when this holds.
+  bool needs_attention() const {
+    return requested() || changes_.load(std::memory_order_acquire) != seen_.load(std::memory_order_relaxed);
+  }
+  // The worker takes note of the pauses and resumes so far; returns whether
+  // it is paused now. Only the worker's own thread calls it.
+  bool acknowledge();
+
+  // Blocks until needs_attention() or until deadline; true when it holds.
+  // A deadline of time_point::max() waits without end.
+  bool wait_for_attention(std::chrono::steady_clock::time_point deadline);
 
   // While set, request() calls waker->wake(this) (outside any lock of ours).
   void set_waker(std::shared_ptr<StopWaker> waker);
 
 #ifdef _WIN32
-  // A manual-reset event, signalled once requested; owned by this object.
+  // A manual-reset event, signalled while needs_attention(); owned by this
+  // object.
   void* native_event() const { return event_; }
 #endif
 
  private:
+  void change_pause(bool paused);
+  void signal_locked();
+
   std::atomic<bool> requested_{false};
+  bool paused_ = false;                    // guarded by mutex_
+  std::atomic<std::uint64_t> changes_{0};  // pauses and resumes requested
+  std::atomic<std::uint64_t> seen_{0};     // ... and acknowledged
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::vector<std::weak_ptr<StopState>> children_;
@@ -112,7 +146,14 @@ class WorkerContextScope {
 bool stop_pending();
 
 // Declared with the engine (every engine call checks it): throws
-// WorkerStopped when stop_pending().
+// WorkerStopped when stop_pending(); holds a paused worker here until it is
+// resumed (wait_while_paused).
 void throw_if_stop_requested();
+
+// On a paused worker: lets its held keys up, waits (on its clock, without
+// end) until it is resumed or stopped, then presses them again. Throws
+// WorkerStopped when stopped, unless already unwinding. Nothing on other
+// threads, or when not paused.
+void wait_while_paused();
 
 }  // namespace orvo

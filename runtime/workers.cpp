@@ -50,6 +50,9 @@ WorkerHandle::~WorkerHandle() = default;
 
 void WorkerHandle::stop() { stop_->request(); }
 bool WorkerHandle::stop_requested() const { return stop_->requested(); }
+void WorkerHandle::pause() { stop_->pause(); }
+void WorkerHandle::resume() { stop_->resume(); }
+bool WorkerHandle::paused() const { return stop_->paused(); }
 
 bool WorkerHandle::finished() const {
   std::lock_guard lock(mutex_);
@@ -178,6 +181,36 @@ void WorkerHandle::release_held_keys() {
   }
 }
 
+// Let up last-pressed first, pressed again first-pressed first: a chord
+// (Ctrl, then A) comes back as it was made.
+void let_up_held_keys_for_pause() {
+  WorkerHandle* self = t_current;
+  if (!self) return;
+  while (!self->held_keys_.empty()) {
+    WorkerHandle::HeldKey key = self->held_keys_.back();
+    self->held_keys_.pop_back();
+    try {
+      key.engine->release_key(key.vk);
+    } catch (...) {
+    }
+    self->let_up_for_pause_.insert(self->let_up_for_pause_.begin(), key);
+  }
+}
+
+void press_again_keys_let_up_for_pause() {
+  WorkerHandle* self = t_current;
+  if (!self) return;
+  std::vector<WorkerHandle::HeldKey> keys;
+  keys.swap(self->let_up_for_pause_);
+  for (const WorkerHandle::HeldKey& key : keys) {
+    self->held_keys_.push_back(key);
+    try {
+      key.engine->hold_key_again(key.vk);
+    } catch (...) {
+    }
+  }
+}
+
 void note_key_down(AutomationEngine* engine, int vk) {
   if (t_current) t_current->note_key_down(engine, vk);
 }
@@ -269,6 +302,18 @@ std::vector<WorkerHandlePtr> Workers::workers_of_row(AccountRow row) const {
 std::vector<WorkerHandlePtr> Workers::stop_row(AccountRow row) {
   std::vector<WorkerHandlePtr> found = workers_of_row(row);
   for (auto& handle : found) handle->stop();
+  return found;
+}
+
+std::vector<WorkerHandlePtr> Workers::pause_row(AccountRow row) {
+  std::vector<WorkerHandlePtr> found = workers_of_row(row);
+  for (auto& handle : found) handle->pause();
+  return found;
+}
+
+std::vector<WorkerHandlePtr> Workers::resume_row(AccountRow row) {
+  std::vector<WorkerHandlePtr> found = workers_of_row(row);
+  for (auto& handle : found) handle->resume();
   return found;
 }
 

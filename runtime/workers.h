@@ -16,6 +16,12 @@
 // worker stops its keepers too. Keys a worker holds down when it ends (by a
 // stop or otherwise) are released.
 //
+// Pausing (the window's 暂停 and 继续) is cooperative too: a paused worker
+// holds at its next wait or engine call, with its keys let up, until it is
+// resumed (its keys go down again and it goes on where it was) or stopped
+// (it ends at once). A wait it was in counts only the time it was not
+// paused. Keepers started by a paused worker are born paused.
+//
 // Marking rows, the feature starts and stop-all, which write the roster,
 // sit above this (accounts/row_workers.h).
 //
@@ -55,6 +61,12 @@ class WorkerHandle {
   // at once.
   void stop();
   bool stop_requested() const;
+
+  // Holds the worker at its next wait or engine call / lets it go on
+  // (and the keepers linked to it); return at once.
+  void pause();
+  void resume();
+  bool paused() const;
 
   // The entry has returned or unwound (or the thread could not start).
   bool finished() const;
@@ -113,7 +125,10 @@ class WorkerHandle {
     int vk;
   };
   std::vector<HeldKey> held_keys_;
+  std::vector<HeldKey> let_up_for_pause_;
   void release_held_keys();
+  friend void let_up_held_keys_for_pause();
+  friend void press_again_keys_let_up_for_pause();
 };
 
 struct StartedWorker {
@@ -160,6 +175,9 @@ class Workers {
   std::vector<WorkerHandlePtr> workers_of_row(AccountRow row) const;
   // Requests the stop of every live worker of the row; returns them.
   std::vector<WorkerHandlePtr> stop_row(AccountRow row);
+  // Pauses / resumes every live worker of the row; returns them.
+  std::vector<WorkerHandlePtr> pause_row(AccountRow row);
+  std::vector<WorkerHandlePtr> resume_row(AccountRow row);
 
   // Stops every live worker, of every list or none, and waits up to
   // timeout_ms (real time, or virtual for a thread that takes turns) for

@@ -1,6 +1,8 @@
 #include "ui/handlers.h"
 
 #include "accounts/account_file.h"
+#include "ui/hot_key.h"
+#include "ui/row_pauses.h"
 #include "runtime/timing.h"
 #include "core/paths.h"
 
@@ -20,6 +22,16 @@ void ControlHandlers::on_window_created() {
   // box ends at a NUL byte): a file is written back only when its box
   // changed from this.
   loaded_settings_ = settings_texts();
+  set_up_stop_hot_key();
+}
+
+void ControlHandlers::set_up_stop_hot_key() {
+  const SettingsFiles files(settings_dir_);
+  const std::string path = files.path_of(kStopHotKeyFile);
+  const HotKeySetting setting = parse_hot_key_setting(files.load_one(kStopHotKeyFile));
+  HotKeyRegistration registration = HotKeyRegistration::unsupported;
+  if (setting.kind == HotKeySetting::Kind::key) registration = d_.window.register_stop_hot_key(setting.key);
+  if (auto message = stop_hot_key_message(setting, registration, path)) d_.window.show_message(*message);
 }
 
 SettingsTexts ControlHandlers::settings_texts() {
@@ -51,6 +63,10 @@ void ControlHandlers::on_click(const std::string& control) {
     stop_all();
   } else if (control == "停止登录") {
     mark_login_stopped();
+  } else if (control == "全部暂停") {
+    pause_checked_rows(d_.state);
+  } else if (control == "全部继续") {
+    resume_checked_rows(d_.state);
   } else if (control == "按钮8") {
     roster.invert_ticks();
   } else if (control == "选择框1") {

@@ -46,6 +46,8 @@ class ControlHandlers final : public WindowEvents {
  private:
   void stop_all();
   void mark_login_stopped();
+  // Reads the stop key's setting and registers it; says what went wrong.
+  void set_up_stop_hot_key();
   void start_feature(const Feature& feature);
   void choose_account_file();
   void choose_game_program();

@@ -59,6 +59,8 @@ SettingsTexts SettingsFiles::load() const {
   return texts;
 }
 
+std::string SettingsFiles::load_one(const char* file_name) const { return load_text(path_of(file_name)); }
+
 std::vector<SettingsWriteFailure> SettingsFiles::save(const SettingsTexts& texts) const {
   std::vector<SettingsWriteFailure> failures;
   write_one(path_of(kAccountPathFile), texts.account_path, failures);

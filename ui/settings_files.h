@@ -42,6 +42,8 @@ class SettingsFiles {
 
   // A missing or unreadable file gives an empty text.
   SettingsTexts load() const;
+  // One settings file of the folder that no text box shows (the stop key).
+  std::string load_one(const char* file_name) const;
   // Replaces all three files (each atomically, creating missing ones).
   // Returns the files that could not be written; each is tried even when an
   // earlier one failed.

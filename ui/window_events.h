@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/account_row.h"
+#include "ui/hot_key.h"
 
 namespace orvo {
 
@@ -31,6 +32,9 @@ class WindowAccess {
   virtual void show_message(const std::string& text) = 0;
   // Ends the program (the window is destroyed, so the settings are saved).
   virtual void close() = 0;
+  // Registers the global key that presses 全部停止 (reported as a click on
+  // it) for as long as the window lives.
+  virtual HotKeyRegistration register_stop_hot_key(const HotKey&) { return HotKeyRegistration::unsupported; }
 };
 
 }  // namespace orvo

@@ -7,6 +7,7 @@
 
 #include "accounts/account_file.h"
 #include "runtime/simulated_clock.h"
+#include "runtime/timing.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "tests/support/fake_engine.h"
@@ -23,12 +24,18 @@ class FakeWindow : public WindowAccess {
   std::vector<std::string> messages;
   std::optional<std::string> dialog_answer;
   bool closed = false;
+  HotKeyRegistration hot_key_answer = HotKeyRegistration::registered;
+  std::vector<HotKey> hot_keys;
 
   std::string text_of(const std::string& control) override { return texts[control]; }
   void set_text_of(const std::string& control, const std::string& text) override { texts[control] = text; }
   std::optional<std::string> choose_file(const std::string&, const std::string&) override { return dialog_answer; }
   void show_message(const std::string& text) override { messages.push_back(text); }
   void close() override { closed = true; }
+  HotKeyRegistration register_stop_hot_key(const HotKey& key) override {
+    hot_keys.push_back(key);
+    return hot_key_answer;
+  }
 };
 
 // A control window's worth of state in a temporary working folder.
@@ -231,6 +238,90 @@ TEST_F(HandlersTest, OneKeyLoginOnAMalformedFileShowsTheMessageAndEnds) {
   EXPECT_TRUE(window_.closed);
   handlers().on_click("一键登录");  // the window is closing: nothing more runs
   EXPECT_EQ(logins_, 1);
+}
+
+// The stop key comes from its own settings file; the user hears of it only
+// when it is unusable or another program holds it.
+TEST_F(HandlersTest, TheStopKeyIsRegisteredFromItsSettingOrTheUserIsToldWhyNot) {
+  struct Case {
+    std::optional<std::string> file;
+    HotKeyRegistration answer;
+    std::vector<HotKey> registered;
+    std::string message;  // a part of it; empty: none
+  };
+  const HotKey ctrl_shift_f12{kHotKeyCtrl | kHotKeyShift, 0x7B};
+  const Case cases[] = {
+      {std::nullopt, HotKeyRegistration::registered, {ctrl_shift_f12}, ""},
+      {" \r\n", HotKeyRegistration::registered, {ctrl_shift_f12}, ""},
+      {"Shift+F11", HotKeyRegistration::registered, {{kHotKeyShift, 0x7A}}, ""},
+      {std::nullopt, HotKeyRegistration::taken, {ctrl_shift_f12}, "全部停止热键 Ctrl+Shift+F12 已被其他程序占用"},
+      {"Alt+Pause", HotKeyRegistration::failed, {{kHotKeyAlt, 0x13}}, "全部停止热键 Alt+Pause 无法注册"},
+      {"Ctrl+Q+W", HotKeyRegistration::registered, {}, "里的“Ctrl+Q+W”不是一个热键"},
+      {"无", HotKeyRegistration::registered, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.value_or("(no file)"));
+    std::error_code ignored;
+    fs::remove(test_support::fs_path(path(kStopHotKeyFile)), ignored);
+    if (c.file) write_file_atomic(path(kStopHotKeyFile), utf8_to_gbk(*c.file));
+    window_.hot_keys.clear();
+    window_.messages.clear();
+    window_.hot_key_answer = c.answer;
+    handlers_.reset();
+    handlers().on_window_created();
+    EXPECT_EQ(window_.hot_keys, c.registered);
+    if (c.message.empty()) {
+      EXPECT_TRUE(window_.messages.empty());
+    } else {
+      ASSERT_EQ(window_.messages.size(), 1u);
+      EXPECT_NE(window_.messages[0].find(c.message), std::string::npos) << window_.messages[0];
+      EXPECT_NE(window_.messages[0].find(path(kStopHotKeyFile)), std::string::npos) << "where to change it";
+    }
+  }
+}
+
+TEST(HotKeySetting, ReadsModifiersAndOneKeyInAnyCase) {
+  struct Case {
+    const char* text;
+    const char* named;  // nullptr: not a hot key
+  };
+  const Case cases[] = {
+      {"ctrl + alt + f12", "Ctrl+Alt+F12"}, {"Alt+Ctrl+F12", "Ctrl+Alt+F12"}, {"Control+Shift+S", "Ctrl+Shift+S"},
+      {"F13", "F13"},                       {"Win+Del", "Win+Delete"},       {"Ctrl+9", "Ctrl+9"},
+      {"scrolllock", "ScrollLock"},          {"Q", nullptr},                  {"7", nullptr},
+      {"Ctrl+F25", nullptr},                 {"Ctrl+F0", nullptr},            {"Ctrl+F01", nullptr},
+      {"Ctrl+", nullptr},                    {"Ctrl+Alt", nullptr},           {"Ctrl+Ctrl+A", nullptr},
+      {"F1+F2", nullptr},                    {"Ctrl+Esc", nullptr},           {"Ctrl++F1", nullptr},
+  };
+  for (const Case& c : cases) {
+    const HotKeySetting setting = parse_hot_key_setting(c.text);
+    if (!c.named) {
+      EXPECT_EQ(setting.kind, HotKeySetting::Kind::bad) << c.text;
+      continue;
+    }
+    ASSERT_EQ(setting.kind, HotKeySetting::Kind::key) << c.text;
+    EXPECT_EQ(hot_key_text(setting.key), c.named) << c.text;
+    EXPECT_EQ(parse_hot_key_setting(c.named).key, setting.key) << c.text;
+  }
+}
+
+// The buttons reach the rows' workers; what pausing does is in
+// row_pauses_test.cpp.
+TEST_F(HandlersTest, PauseAndGoOnButtonsHoldAndReleaseTheTickedRows) {
+  SimulatedClock clock;
+  ClockScope scope(clock);
+  load_roster("a=1\r\nb=2\r\n");
+  roster_.set_status(1, "跑图中");
+  auto worker = workers_.start_worker([](AccountRow) { precise_sleep(); }, 1);
+  handlers().on_click("全部暂停");
+  EXPECT_TRUE(worker->paused());
+  EXPECT_EQ(roster_.status(1), "已暂停");
+  EXPECT_EQ(roster_.status(2), "未绑定");
+  handlers().on_click("全部继续");
+  EXPECT_FALSE(worker->paused());
+  EXPECT_EQ(roster_.status(1), "跑图中");
+  worker->stop();
+  worker->join();  // before its clock goes
 }
 
 }  // namespace

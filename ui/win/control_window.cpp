@@ -19,6 +19,7 @@ constexpr wchar_t kWindowClass[] = L"OrvoControlWindow";
 // most this often so that clicks never wait behind a stream of redraws.
 constexpr DWORD kRosterRefreshMs = 100;
 constexpr UINT_PTR kRosterTimer = 1;
+constexpr int kStopHotKeyId = 1;
 
 int CALLBACK note_font_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -302,7 +303,14 @@ LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;
+    case WM_HOTKEY:
+      if (static_cast<int>(wparam) == kStopHotKeyId && events_) events_->on_click("全部停止");
+      return 0;
     case WM_DESTROY:
+      // The key is the system's, not the window's: given back while the
+      // window still exists, before anything else can fail on the way out.
+      if (stop_hot_key_) UnregisterHotKey(window_, kStopHotKeyId);
+      stop_hot_key_ = false;
       if (events_) events_->on_window_destroying();
       roster_.set_change_notifier(nullptr);
       PostQuitMessage(0);
@@ -461,6 +469,21 @@ std::optional<std::string> ControlWindow::choose_file(const std::string& filter,
 
 void ControlWindow::show_message(const std::string& text) {
   MessageBoxW(window_, wide(text).c_str(), wide(control_window_spec().title).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+HotKeyRegistration ControlWindow::register_stop_hot_key(const HotKey& key) {
+  if (!window_) return HotKeyRegistration::failed;
+  if (stop_hot_key_) UnregisterHotKey(window_, kStopHotKeyId);
+  // Without MOD_NOREPEAT a key held down would stop the rows again and
+  // again; systems that do not know the flag get the key without it.
+  stop_hot_key_ = RegisterHotKey(window_, kStopHotKeyId, key.modifiers | MOD_NOREPEAT, key.vk) != 0;
+  DWORD error = stop_hot_key_ ? 0 : GetLastError();
+  if (!stop_hot_key_ && error == ERROR_INVALID_PARAMETER) {
+    stop_hot_key_ = RegisterHotKey(window_, kStopHotKeyId, key.modifiers, key.vk) != 0;
+    error = stop_hot_key_ ? 0 : GetLastError();
+  }
+  if (stop_hot_key_) return HotKeyRegistration::registered;
+  return error == ERROR_HOTKEY_ALREADY_REGISTERED ? HotKeyRegistration::taken : HotKeyRegistration::failed;
 }
 
 void ControlWindow::close() {
