@@ -85,8 +85,9 @@ class RowBuilder {
 }  // namespace
 
 Timeline build_timeline(std::vector<LogLine> lines) {
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const LogLine& a, const LogLine& b) { return a.time_s < b.time_s; });
+  // One file is in time order already; days given out of order are not.
+  const auto earlier = [](const LogLine& a, const LogLine& b) { return a.time_s < b.time_s; };
+  if (!std::is_sorted(lines.begin(), lines.end(), earlier)) std::stable_sort(lines.begin(), lines.end(), earlier);
   Timeline timeline;
   timeline.lines = static_cast<long>(lines.size());
   if (lines.empty()) return timeline;
