@@ -115,7 +115,7 @@ $('lanes').addEventListener('mouseover', e => {
   let ticks = '', list = [];
   for (let j = 0; j < st.length; j += 3) {
     if (j < 600) ticks += '<i class="tick" style="left:' + (100 * st[j] / len).toFixed(2) + '%"></i>';
-    list.push(clock(D.begin + run[0] + st[j]) + '  ' + esc(S[st[j + 1]]) + (st[j + 2] ? ' ×' + (st[j + 2] + 1) : ''));
+    list.push(clock(D.begin + run[0] + st[j]) + '  ' + esc(S[st[j + 1]]) + (st[j + 2] ? '（重复 ' + st[j + 2] + ' 次）' : ''));
   }
   if (list.length > 30) list = list.slice(0, 15).concat(['… 另有 ' + (list.length - 30) + ' 条 …'], list.slice(-15));
   el.innerHTML = ticks; shown = el;
