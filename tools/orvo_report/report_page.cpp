@@ -1,5 +1,6 @@
 #include "tools/orvo_report/report_page.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,29 +33,41 @@ class Strings {
 
 void number(std::string& out, std::int64_t n) { out += std::to_string(n); }
 
+// "a,b,c"
+void numbers(std::string& out, std::initializer_list<std::int64_t> values) {
+  const char* separator = "";
+  for (std::int64_t value : values) {
+    out += separator;
+    number(out, value);
+    separator = ",";
+  }
+}
+
+// ,"key":n
+void field(std::string& out, const char* key, std::int64_t n) {
+  out += ",\"";
+  out += key;
+  out += "\":";
+  number(out, n);
+}
+
+std::int64_t id(std::size_t index) { return static_cast<std::int64_t>(index); }
+
 int mark_code(MarkKind kind) { return static_cast<int>(kind); }
 
 void write_row(std::string& out, const RowReport& row, std::int64_t begin_s, Strings& strings) {
   out += "{\"n\":";
   number(out, row.row);
   out += ",\"a\":" + json_string(row.account);
-  out += ",\"last\":";
-  number(out, static_cast<std::int64_t>(strings.id(row.last_status)));
-  out += ",\"fail\":";
-  number(out, row.failures);
-  out += ",\"stops\":";
-  number(out, row.stops);
-  out += ",\"stuck\":";
-  number(out, row.stuck);
+  field(out, "last", id(strings.id(row.last_status)));
+  field(out, "fail", row.failures);
+  field(out, "stops", row.stops);
+  field(out, "stuck", row.stuck);
   out += ",\"totals\":[";
   for (std::size_t i = 0; i < row.totals.size(); ++i) {
     const ActivityTotal& t = row.totals[i];
     out += i ? ",[" : "[";
-    number(out, static_cast<std::int64_t>(t.activity));
-    out += ',';
-    number(out, t.runs);
-    out += ',';
-    number(out, t.seconds);
+    numbers(out, {id(t.activity), t.runs, t.seconds});
     out += ']';
   }
   // A run: [begin, end, activity, still running, [time, text, repeats]...],
@@ -63,20 +76,12 @@ void write_row(std::string& out, const RowReport& row, std::int64_t begin_s, Str
   for (std::size_t i = 0; i < row.runs.size(); ++i) {
     const Run& run = row.runs[i];
     out += i ? ",[" : "[";
-    number(out, run.begin_s - begin_s);
-    out += ',';
-    number(out, run.end_s - begin_s);
-    out += ',';
-    number(out, static_cast<std::int64_t>(run.activity));
-    out += run.still_running ? ",1,[" : ",0,[";
+    numbers(out, {run.begin_s - begin_s, run.end_s - begin_s, id(run.activity), run.still_running ? 1 : 0});
+    out += ",[";
     for (std::size_t s = 0; s < run.statuses.size(); ++s) {
       const StatusAt& status = run.statuses[s];
       if (s) out += ',';
-      number(out, status.time_s - run.begin_s);
-      out += ',';
-      number(out, static_cast<std::int64_t>(strings.id(status.text)));
-      out += ',';
-      number(out, status.repeats);
+      numbers(out, {status.time_s - run.begin_s, id(strings.id(status.text)), status.repeats});
     }
     out += "]]";
   }
@@ -84,11 +89,7 @@ void write_row(std::string& out, const RowReport& row, std::int64_t begin_s, Str
   for (std::size_t i = 0; i < row.marks.size(); ++i) {
     const Mark& mark = row.marks[i];
     out += i ? ",[" : "[";
-    number(out, mark.time_s - begin_s);
-    out += ',';
-    number(out, mark_code(mark.kind));
-    out += ',';
-    number(out, static_cast<std::int64_t>(strings.id(mark.text)));
+    numbers(out, {mark.time_s - begin_s, mark_code(mark.kind), id(strings.id(mark.text))});
     out += ']';
   }
   out += "]}";
@@ -144,12 +145,9 @@ std::string report_page(const Timeline& timeline, const PageSource& source) {
 
   std::string data = "{\"begin\":";
   number(data, timeline.begin_s);
-  data += ",\"end\":";
-  number(data, timeline.end_s);
-  data += ",\"lines\":";
-  number(data, timeline.lines);
-  data += ",\"malformed\":";
-  number(data, source.malformed);
+  field(data, "end", timeline.end_s);
+  field(data, "lines", timeline.lines);
+  field(data, "malformed", source.malformed);
   data += ",\"files\":[";
   for (std::size_t i = 0; i < source.files.size(); ++i) data += (i ? "," : "") + json_string(source.files[i]);
   data += "],\"activities\":[";
