@@ -183,6 +183,8 @@ TEST(ReportTimeline, ARunIsNamedByWhatItsRowWrote) {
       {"开始运行1", {"打出活动日常x300"}, "段位"},  // the arena's daily button, not the dailies
       {"开始运行1", {"大臣x+400大臣y500", "已经攻击大臣"}, "砍大臣/砸车"},
       {"开始运行1", {"进入玄兵灵兑换"}, "装改"},
+      {"开始运行1", {"抽奖完成"}, "日常"},  // the 30-day surprise chest
+      {"开始运行1", {"所有号兑换到最大上限"}, "日常"},  // the bound-silver exchange
       {"开始运行1", {"即将启动凤凰城任务合集"}, "起号"},
       {"开始运行", {"猜拳运行中"}, "猜拳"},
       {"开始运行", {"开始永久启动无敌线程"}, "占领"},
