@@ -5,7 +5,8 @@
 # dictionary), starts the program, presses 一键登录 with a real click as a
 # user would, waits until every row reads "游戏已登录", then runs one short
 # feature on every row (功能 / 兄弟会砍大臣: find the brotherhood's minister,
-# target him and strike), prints each row's statuses and saves a screenshot.
+# target him and strike), prints each row's statuses, saves a screenshot and
+# writes the report of the run (orvo-report) beside them.
 # The clients open in the game's town (daily.scn), where that feature has
 # its minister. Usage: tools/demo.sh [CLIENTS]   (default 4, up to 8)
 set -euo pipefail
@@ -14,6 +15,9 @@ clients=${1:-4}
 tools/install-deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 --target orvo wintool zhengtu orvo_sim_assets
+# The report of the run is made natively from the program's status log.
+cmake --preset native-debug >/dev/null
+cmake --build --preset native-debug --target orvo-report
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   # Room for the clients' windows side by side: under Wine a window is
@@ -62,4 +66,7 @@ import -window root "$demo/screen.png" 2>/dev/null && echo "screenshot: $demo/sc
 wintool screenshot "$orvo_title" "$demo/control_window.bmp" && convert "$demo/control_window.bmp" "$demo/control_window.png" 2>/dev/null &&
   echo "control window: $demo/control_window.png"
 wintool close "$orvo_title" || true
+if build/native-debug/tools/orvo_report/orvo-report "$demo/app/logs" -o "$demo/report.html" >/dev/null; then
+  echo "report of this run (timeline, summary per row): $demo/report.html"
+fi
 exit $result

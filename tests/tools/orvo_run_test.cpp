@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "core/files.h"
@@ -71,6 +73,39 @@ TEST(OrvoRun, StopAllAtASimulatedTimeStopsTheLoginWorkers) {
   EXPECT_THAT(r.lines, Contains("row 2 final 停止"));
 }
 
+// The program's own log, written as the program writes it, on the run's
+// clock: every status of the record, with its row's account, dated from
+// --log-start, and a new file after midnight.
+TEST(OrvoRun, TheStatusLogHoldsEveryStatusOnSimulatedTime) {
+  test_support::TempFolder temp;
+  const std::string logs = temp / "logs";
+  Result r = orvo_run({"--scenario", kScenarios + "/login.scn", "--rows", "2", "--login", "--log-dir", logs,
+                       "--log-start", "2026-12-15 23:59:55"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  std::vector<std::string> recorded, logged;
+  for (const std::string& line : r.lines) {
+    const std::size_t at = line.find(" status ");
+    if (at == std::string::npos) continue;
+    const long ms = std::stol(line);
+    const int row = std::stoi(line.substr(line.find("row ") + 4));
+    const int second = 55 + static_cast<int>(ms / 1000);
+    ASSERT_LT(second, 120);
+    char when[32];
+    std::snprintf(when, sizeof when, second < 60 ? "2026-12-15 23:59:%02d" : "2026-12-16 00:00:%02d", second % 60);
+    recorded.push_back(std::string(when) + "\t" + std::to_string(row) + "\taccount" + std::to_string(row) + "\t" +
+                       line.substr(at + 8));
+  }
+  for (const char* day : {"/2026-12-15.log", "/2026-12-16.log"}) {
+    const std::string text = gbk_to_utf8(read_file(logs + day).value_or(""));
+    ASSERT_FALSE(text.empty()) << day;
+    for (const std::string& line : split(text, "\r\n")) logged.push_back(line);
+  }
+  // The record lists a row's statuses in order; the log too, rows interleaved.
+  std::stable_sort(recorded.begin(), recorded.end());
+  std::stable_sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, recorded);
+}
+
 TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
   test_support::TempFolder temp;
   const std::string bad = temp / "bad.scn";
@@ -91,6 +126,8 @@ TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
       {{"--scenario", world, "--check", "编辑框1"}, "no check box named"},
       {{"--scenario", world, "--for"}, "--for needs a value"},
       {{"--button", "功能"}, "--scenario FILE is required"},
+      {{"--scenario", world, "--log-dir", temp / "logs", "--log-start", "2026-12-15 24:00:00"}, "--log-start takes"},
+      {{"--scenario", world, "--log-start", "2026-12-15 20:00:00"}, "--log-start needs --log-dir"},
   };
   for (const Case& c : cases) {
     Result r = orvo_run(c.args);

@@ -1,6 +1,7 @@
 #include "tools/orvo_run/orvo_run.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "tools/orvo_run/run_options.h"
 #include "tools/orvo_run/simulated_platform.h"
 #include "ui/handlers.h"
+#include "ui/status_log.h"
 
 namespace orvo::run {
 namespace {
@@ -158,8 +160,24 @@ class Run {
     for (auto& engine : engines_) windows.push_back(engine->window());
     platform_ = std::make_unique<SimulatedPlatform>(windows);
 
+    if (!o_.log_dir.empty()) {
+      // The program's own log, as it writes it beside orvo.exe, on the run's
+      // simulated time from the given start (now, without one).
+      std::tm start = o_.log_start.value_or(std::tm{});
+      start.tm_isdst = -1;
+      const std::time_t start_s = o_.log_start ? std::mktime(&start) : std::time(nullptr);
+      status_log_ = std::make_unique<StatusLog>(
+          o_.log_dir, [this](AccountRow r) { return state_->accounts.at(r).account; },
+          [this, start_s] {
+            const std::time_t t = start_s + static_cast<std::time_t>(clock_.now_ms() / 1000);
+            std::tm local{};
+            localtime_r(&t, &local);
+            return local;
+          });
+    }
     state_->roster.set_status_observer([this](AccountRow r, const std::string& text) {
       record_.add(clock_.now_ms(), "row " + std::to_string(r) + " status " + one_line(text));
+      if (status_log_) status_log_->write(r, text);
     });
     window_.set_text_of("编辑框1", accounts_path_);
     state_->controls.set_text(controls::编辑框1, accounts_path_);
@@ -227,6 +245,8 @@ class Run {
       state_->roster.set_status_observer(nullptr);
       state_->row_workers.wait_stop_all();
       state_->workers.stop_and_join_all();
+      // Closing the log writes the counts of statuses still repeating.
+      status_log_.reset();
     }
     record_.write(out);
     out << end_ms_ << " end\n";
@@ -268,6 +288,7 @@ class Run {
   std::unique_ptr<SimulatedPlatform> platform_;
   std::unique_ptr<ProgramState> state_;
   std::unique_ptr<ControlHandlers> handlers_;
+  std::unique_ptr<StatusLog> status_log_;
   std::int64_t end_ms_ = 0;
   std::vector<std::string> finals_;
 };

@@ -6,6 +6,9 @@
 //   <ms> row <r> event <kind> <text>  every event a simulated client records
 //   <ms> end
 //   row <r> final <status>            one per row
+// With --log-dir it also writes the program's status log (ui/status_log.h)
+// into that folder, dated from --log-start (now without it) plus the
+// simulated time.
 // Returns 0 when the run ended (every worker finished, or --for reached),
 // 2 with a one-line reason on err for bad arguments or a bad scenario.
 #include <ostream>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "ui/control_layout.h"
@@ -50,6 +51,22 @@ std::optional<std::string> item_for(const Feature& feature, const std::optional<
   return *item;
 }
 
+// "2026-12-15 20:00:00" as a calendar time; nothing when it is not one.
+std::optional<std::tm> local_time(const std::string& text) {
+  std::tm t{};
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                  &t.tm_sec, &consumed) != 6 ||
+      static_cast<std::size_t>(consumed) != text.size())
+    return std::nullopt;
+  if (t.tm_year < 1970 || t.tm_mon < 1 || t.tm_mon > 12 || t.tm_mday < 1 || t.tm_mday > 31 || t.tm_hour > 23 ||
+      t.tm_min > 59 || t.tm_sec > 59)
+    return std::nullopt;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  return t;
+}
+
 const Feature* feature_named(const std::string& name, std::string& error) {
   const Feature* feature = find_feature(name);
   if (!feature) error = "unknown button \"" + name + "\"";
@@ -63,7 +80,7 @@ const char* run_usage() {
          "[--text NAME=VALUE]...\n"
          "                [--accounts FILE] [--login] [--for SECONDS] [--stop-at SECONDS] "
          "[--press SECONDS=BUTTON[/ITEM]]...\n"
-         "                [--assets DIR]\n";
+         "                [--assets DIR] [--log-dir DIR [--log-start \"YYYY-MM-DD HH:MM:SS\"]]\n";
 }
 
 ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets) {
@@ -129,6 +146,12 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
       o.presses.push_back(Press{*ms, feature, *chosen});
     } else if (flag == "--assets") {
       o.assets = value;
+    } else if (flag == "--log-dir") {
+      if (value.empty()) return fail("--log-dir takes a folder");
+      o.log_dir = value;
+    } else if (flag == "--log-start") {
+      o.log_start = local_time(value);
+      if (!o.log_start) return fail("--log-start takes \"YYYY-MM-DD HH:MM:SS\", not \"" + value + "\"");
     } else {
       return fail("unknown option \"" + flag + "\"");
     }
@@ -144,6 +167,7 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
   if (!o.accounts.empty() && !std::filesystem::is_regular_file(std::filesystem::u8path(o.accounts)))
     return fail("account file not found: " + o.accounts);
   if (item && !button_name) return fail("--item needs --button");
+  if (o.log_start && o.log_dir.empty()) return fail("--log-start needs --log-dir");
   if (button_name) {
     const Feature* feature = feature_named(*button_name, error);
     if (!feature) return fail(error);

@@ -2,6 +2,7 @@
 // orvo-run's command line, read and checked against the feature table and
 // the control window's layout before anything runs.
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +31,10 @@ struct RunOptions {
   std::optional<std::int64_t> stop_at_ms;
   std::vector<Press> presses;
   std::string assets;
+  // The program's own status log (logs/YYYY-MM-DD.log) goes here when set;
+  // its clock starts at log_start (local time) and runs on simulated time.
+  std::string log_dir;
+  std::optional<std::tm> log_start;
 };
 
 // The options, or the one-line reason they are wrong.
