@@ -38,30 +38,41 @@ void RowControls::mark_start(AccountRow row, const std::string& text) {
 
 void RowControls::write_status(AccountRow row, const std::string& text, RowStatusBoard& board) {
   if (!is_valid_row(row)) return;
-  std::lock_guard lock(mutex_);
-  if (texts_[row] == kStopText) return;
-  if (pauses_[row].on) {
-    pauses_[row].kept = text;
-  } else {
-    board.set_status(row, text);
+  std::lock_guard status_lock(status_mutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (texts_[row] == kStopText) return;
+    if (pauses_[row].on) {
+      pauses_[row].kept = text;
+      return;
+    }
   }
+  board.set_status(row, text);
 }
 
 bool RowControls::pause(AccountRow row, const std::string& text, RowStatusBoard& board) {
   if (!is_valid_row(row)) return false;
-  std::lock_guard lock(mutex_);
-  if (pauses_[row].on || texts_[row] == kStopText) return false;
-  pauses_[row] = Pause{true, board.status(row), text};
+  std::lock_guard status_lock(status_mutex_);
+  const std::string shown_before = board.status(row);
+  {
+    std::lock_guard lock(mutex_);
+    if (pauses_[row].on || texts_[row] == kStopText) return false;
+    pauses_[row] = Pause{true, shown_before, text};
+  }
   board.set_status(row, text);
   return true;
 }
 
 bool RowControls::resume(AccountRow row, RowStatusBoard& board) {
   if (!is_valid_row(row)) return false;
-  std::lock_guard lock(mutex_);
-  if (!pauses_[row].on) return false;
-  const Pause pause = std::move(pauses_[row]);
-  pauses_[row] = Pause{};
+  std::lock_guard status_lock(status_mutex_);
+  Pause pause;
+  {
+    std::lock_guard lock(mutex_);
+    if (!pauses_[row].on) return false;
+    pause = std::move(pauses_[row]);
+    pauses_[row] = Pause{};
+  }
   if (board.status(row) == pause.shown) board.set_status(row, pause.kept);
   return true;
 }

@@ -41,9 +41,11 @@ class RowControls {
   bool is_stopping(AccountRow row) const { return get(row) == kStopText; }
 
   // A worker's status write: dropped while the row reads "停止", kept for
-  // the resume while the row is paused, written to board otherwise. The
-  // same lock as pause and resume, so that no write slips in between the
-  // pause text and the resume.
+  // the resume while the row is paused, written to board otherwise.
+  // Status writes, pause and resume take turns on a lock of their own, so
+  // that no write slips in between the pause text and the resume; the
+  // board is never called with the texts' lock held, since its observers
+  // (the status log, tests) may read or set RowControl.
   void write_status(AccountRow row, const std::string& text, RowStatusBoard& board);
   // The row's status cell shows text instead of its status, which is kept.
   // False (nothing written) when the row is already paused or stopping.
@@ -56,6 +58,8 @@ class RowControls {
 
  private:
   mutable std::mutex mutex_;
+  // Recursive: an observer of the board may itself write a status.
+  std::recursive_mutex status_mutex_;
   std::array<std::string, kMaxRows + 1> texts_;
   struct Pause {
     bool on = false;
