@@ -131,7 +131,7 @@ void Search::build_index() {
                                static_cast<std::uint16_t>(y), color & kRgbMask, right & kRgbMask}});
   };
   for (int y = 0; y < region_.height; ++y) {
-    const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
+    const std::uint32_t* row = region_.pixels + static_cast<size_t>(y) * w;
     if (!keys_.exact) {
       for (int x = 0; x < w; ++x) {
         const std::uint32_t k = keys_.key(row[x]);
@@ -214,7 +214,7 @@ std::uint64_t Search::search_index(const Plan& plan, const ScanOrder& order) {
   // Anchor i's group: the probes at i + m (slack + 1), rarest first.
   const Probe* probes = s_.probes.data() + plan.first;
   const int stride = plan.slack + 1;
-  const std::uint32_t* pixels = region_.pixels.data();
+  const std::uint32_t* pixels = region_.pixels;
   const int w = region_.width;
   s_.candidates.clear();
   for (int i = 0; i < stride; ++i) {
@@ -250,7 +250,7 @@ std::uint64_t Search::search_index(const Plan& plan, const ScanOrder& order) {
 std::uint64_t Search::search_pairs(const Plan& plan, const ScanOrder& order) {
   const PixelPair* pairs = s_.pairs.data() + plan.pairs_first;
   const int stride = plan.slack + 1;
-  const std::uint32_t* pixels = region_.pixels.data();
+  const std::uint32_t* pixels = region_.pixels;
   const int w = region_.width;
   s_.candidates.clear();
   for (int i = 0; i < stride; ++i) {
@@ -290,7 +290,7 @@ std::uint64_t Search::verify_candidates(const Plan& plan, const ScanOrder& order
   for (std::uint64_t key : s_.candidates) {
     int x, y;
     order.origin(key, x, y);
-    if (matches_at(region_.pixels.data() + static_cast<size_t>(y) * w + x, sp)) return key;
+    if (matches_at(region_.pixels + static_cast<size_t>(y) * w + x, sp)) return key;
   }
   return kNone;
 }

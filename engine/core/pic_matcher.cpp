@@ -80,7 +80,7 @@ double scan_cost_per_test(SimdLevel level) {
   }
 }
 
-Search::Search(const Image& region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s)
+Search::Search(ImageView region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s)
     : region_(region), delta_(delta), direction_(direction), tuning_(tuning), s_(s) {
   // A level the CPU lacks falls back to the best one it has.
   level_ = detected_simd_level();
@@ -183,7 +183,7 @@ void Search::build_histogram() {
   const int w = region_.width;
   if (keys_.exact) s_.pair_counts.assign(keys_.size(), 0);
   for (int y = 0; y < region_.height; y += sample_step_) {
-    const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
+    const std::uint32_t* row = region_.pixels + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x) ++s_.counts[keys_.key(row[x])];
     if (keys_.exact) {
       for (int x = 0; x + 1 < w; ++x) ++s_.pair_counts[keys_.pair_count_key(keys_.pair_key(row[x], row[x + 1]))];
@@ -291,11 +291,17 @@ MatchResult find_picture(const Image& region, std::span<const Template* const> t
 
 MatchResult find_picture(const Image& region, std::span<const Template* const> templates, Rgb delta,
                          double similarity, ScanDirection direction, const MatchTuning& tuning) {
-  if (!required_matches(similarity, 1)) return {};
   if (region.width <= 0 || region.height <= 0 ||
       region.pixels.size() < static_cast<size_t>(region.width) * region.height) {
     return {};
   }
+  return find_picture(ImageView(region), templates, delta, similarity, direction, tuning);
+}
+
+MatchResult find_picture(ImageView region, std::span<const Template* const> templates, Rgb delta,
+                         double similarity, ScanDirection direction, const MatchTuning& tuning) {
+  if (!required_matches(similarity, 1)) return {};
+  if (region.width <= 0 || region.height <= 0 || !region.pixels) return {};
   detail::ScratchLease lease;
   return detail::Search(region, delta, direction, tuning, *lease).run(templates, similarity);
 }

@@ -141,7 +141,7 @@ struct ScanOrder {
 
 class Search {
  public:
-  Search(const Image& region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s);
+  Search(ImageView region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s);
   MatchResult run(std::span<const Template* const> templates, double similarity);
 
  private:
@@ -169,7 +169,7 @@ class Search {
   Planes pixel_planes();
   Planes band_planes();
 
-  const Image& region_;
+  const ImageView region_;
   const Rgb delta_;
   const ScanDirection direction_;
   const MatchTuning tuning_;
