@@ -133,10 +133,18 @@ MatchResult Search::run(std::span<const Template* const> templates, double simil
     plan.slack = n - required;
     plan.first = s_.probes.size();
     plan.count = n;
-    order_probes(*t);
+    plan.t = t;
     // Exact searches index pixel pairs; a template with too few of them
     // (one pixel wide, or at a low similarity) is scanned.
     const bool indexable = index_allowed_ && (!keys_.exact || select_pairs(*t, plan));
+    if (indexable && keys_.exact && tuning_.strategy != MatchStrategy::scan_only && index_certain(*t, plan)) {
+      plan.ordered = false;
+      plan.kind = Kind::index;
+      mark_needed(plan);
+      any_index = true;
+      continue;
+    }
+    order_probes(*t);
     plan.kind = indexable ? choose(*t, plan) : Kind::scan;
     if (indexable && tuning_.strategy == MatchStrategy::index_only) plan.kind = Kind::index;
     if (tuning_.strategy == MatchStrategy::scan_only) plan.kind = Kind::scan;
@@ -251,6 +259,17 @@ void Search::order_probes(const Template& t) {
     s_.probes[base + at] = s_.unordered[i];
     s_.ordered_estimate[at] = s_.estimate[i];
   }
+}
+
+// Whether the index beats the scan whatever order the probes are in: the
+// scan tests at least slack + 1 pixels per position (one miss each at
+// best), so choose() would say index. Saves ordering the probes of the many
+// templates searched on a whole frame.
+bool Search::index_certain(const Template& t, const Plan& plan) const {
+  const double positions = static_cast<double>(region_.width - t.width() + 1) * (region_.height - t.height() + 1);
+  double visited = 0;
+  for (int i = 0; i <= plan.slack; ++i) visited += s_.pairs[plan.pairs_first + i].estimate;
+  return visited * kIndexCostPerEntry <= positions * (plan.slack + 1) * scan_cost_per_test(level_);
 }
 
 // Index or direct scan, whichever the estimates say is cheaper.
