@@ -105,7 +105,7 @@ Search::Search(ImageView region, Rgb delta, ScanDirection direction, const Match
   }
   // Large regions are sampled for the histogram: it only steers the choice
   // of anchors and of the method, never the result.
-  sample_step_ = area > 600000 ? 8 : area > 150000 ? 4 : 1;
+  sample_step_ = area > 600000 ? 16 : area > 150000 ? 8 : area > 40000 ? 4 : 1;
 }
 
 MatchResult Search::run(std::span<const Template* const> templates, double similarity) {
