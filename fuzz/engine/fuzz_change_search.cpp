@@ -9,57 +9,21 @@
 #include <vector>
 
 #include "engine/core/change_search.h"
+#include "frame_edit.h"
+#include "fuzz_input.h"
 
 namespace {
 
 using namespace orvo::engine;
-
-struct Bytes {
-  const std::uint8_t* p;
-  size_t left;
-  std::uint8_t next() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-};
-
-// Colours from a small palette, so that exact and near matches are common.
-Image image(Bytes& in, int w, int h, const std::uint32_t* palette) {
-  Image im{w, h, std::vector<std::uint32_t>(static_cast<size_t>(w) * h)};
-  for (auto& px : im.pixels) px = palette[in.next() % 8];
-  return im;
-}
-
-Image crop(const Image& frame, const Rect& r) {
-  Image out{r.width(), r.height(), std::vector<std::uint32_t>(static_cast<size_t>(r.width()) * r.height())};
-  for (int y = 0; y < r.height(); ++y) {
-    std::copy_n(&frame.pixels[static_cast<size_t>(r.top + y) * frame.width + r.left], r.width(),
-                &out.pixels[static_cast<size_t>(y) * r.width()]);
-  }
-  return out;
-}
-
-void paste(Image& frame, const Image& t, int x0, int y0) {
-  for (int y = 0; y < t.height && y0 + y < frame.height; ++y) {
-    for (int x = 0; x < t.width && x0 + x < frame.width; ++x) frame.at(x0 + x, y0 + y) = t.at(x, y);
-  }
-}
-
-struct Query {
-  int left, top, right, bottom;
-  std::vector<std::shared_ptr<const Template>> templates;
-  Rgb delta;
-  double similarity;
-  ScanDirection direction;
-};
+using namespace orvo::engine::testing;
+using namespace orvo::fuzz;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in{data, size};
   std::uint32_t palette[8];
-  for (auto& c : palette) c = (in.next() << 16) | (in.next() << 8) | in.next();
+  read_palette(in, palette);
   Image frame = image(in, 1 + in.next() % 64, 1 + in.next() % 48, palette);
   std::vector<std::shared_ptr<const Template>> pool;
   for (int i = 1 + in.next() % 4; i > 0; --i) {
@@ -72,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   pool.push_back(nullptr);
-  std::vector<Query> queries;
+  std::vector<RepeatedQuery> queries;
   for (int i = 1 + in.next() % 3; i > 0; --i) {
-    Query q;
+    RepeatedQuery q;
     q.left = in.next() % 70 - 5, q.top = in.next() % 60 - 10;
     q.right = q.left + in.next() % 70, q.bottom = q.top + in.next() % 60;
     for (int k = 1 + in.next() % 4; k > 0; --k) q.templates.push_back(pool[in.next() % pool.size()]);
@@ -110,16 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
     }
-    const Query& q = queries[in.next() % queries.size()];
-    const Rect area = search_area(q.left, q.top, q.right, q.bottom, frame.width, frame.height);
-    if (area.empty()) continue;
-    const Image captured = crop(frame, area);
-    std::vector<const Template*> raw;
-    for (const auto& t : q.templates) raw.push_back(t.get());
-    const MatchResult expected = find_picture(captured, raw, q.delta, q.similarity, q.direction);
-    const MatchResult got = search.find(captured, frame.width, frame.height,
-                                        PicQuery{area, q.templates, q.delta, q.similarity, q.direction});
-    if (!(got == expected)) __builtin_trap();
+    const BothWays r = search_both_ways(search, frame, queries[in.next() % queries.size()]);
+    if (!(r.change_aware == r.full)) __builtin_trap();
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "bench/engine/game_frame.h"
 #include "engine/core/change_search.h"
+#include "frame_edit.h"
 #include "random_frames.h"
 #include "test_iterations.h"
 
@@ -24,45 +25,9 @@ std::string describe(const MatchResult& r) {
   return std::to_string(r.index) + "|" + std::to_string(r.x) + "|" + std::to_string(r.y);
 }
 
-Image crop(const Image& frame, const Rect& r) {
-  Image out{r.width(), r.height(), std::vector<std::uint32_t>(static_cast<size_t>(r.width()) * r.height())};
-  for (int y = 0; y < r.height(); ++y) {
-    std::copy_n(frame.pixels.data() + static_cast<size_t>(r.top + y) * frame.width + r.left, r.width(),
-                out.pixels.data() + static_cast<size_t>(y) * r.width());
-  }
-  return out;
-}
-
-void paste(Image& frame, const Image& t, int x0, int y0) {
-  for (int y = 0; y < t.height; ++y) {
-    for (int x = 0; x < t.width; ++x) {
-      if (x0 + x >= 0 && y0 + y >= 0 && x0 + x < frame.width && y0 + y < frame.height) frame.at(x0 + x, y0 + y) = t.at(x, y);
-    }
-  }
-}
-
-// A query as a script repeats it: its rectangle (clipped anew to the
-// window's size on every call) and its arguments.
-struct Query {
-  int left, top, right, bottom;
-  std::vector<std::shared_ptr<const Template>> templates;
-  Rgb delta;
-  double similarity;
-  ScanDirection direction;
-};
-
-// Runs the query on the window's frame through `search` and through a full
-// search; both must agree.
-void check(ChangeAwareSearch& search, const Image& frame, const Query& q, const std::string& label) {
-  const Rect area = search_area(q.left, q.top, q.right, q.bottom, frame.width, frame.height);
-  if (area.empty()) return;
-  const Image captured = crop(frame, area);
-  std::vector<const Template*> raw;
-  for (const auto& t : q.templates) raw.push_back(t.get());
-  const MatchResult expected = find_picture(captured, raw, q.delta, q.similarity, q.direction);
-  const MatchResult got =
-      search.find(captured, frame.width, frame.height, PicQuery{area, q.templates, q.delta, q.similarity, q.direction});
-  ASSERT_EQ(describe(got), describe(expected)) << label;
+void check(ChangeAwareSearch& search, const Image& frame, const RepeatedQuery& q, const std::string& label) {
+  const BothWays r = search_both_ways(search, frame, q);
+  ASSERT_EQ(describe(r.change_aware), describe(r.full)) << label;
 }
 
 // What happens on the screen between two searches.
@@ -176,9 +141,9 @@ TEST(ChangeAwareSearch, SequencesOfFramesGiveTheFullSearchsAnswerAtEveryStep) {
     s.icon = pool[1]->image;
     s.icon_x = uniform(rng, 0, s.frame.width - 1), s.icon_y = uniform(rng, 0, s.frame.height - 1);
     s.background = crop(s.frame, Rect{0, 0, std::min(s.frame.width, s.sprite.width), std::min(s.frame.height, s.sprite.height)});
-    std::vector<Query> queries;
+    std::vector<RepeatedQuery> queries;
     for (int i = uniform(rng, 1, 4); i > 0; --i) {
-      Query q;
+      RepeatedQuery q;
       q.left = uniform(rng, -5, s.frame.width / 2), q.top = uniform(rng, -10, s.frame.height / 2);
       q.right = uniform(rng, q.left, s.frame.width + 5), q.bottom = uniform(rng, q.top, s.frame.height + 5);
       for (int k = uniform(rng, 1, 5); k > 0; --k) q.templates.push_back(pool[uniform(rng, 0, static_cast<int>(pool.size()) - 1)]);
@@ -194,7 +159,7 @@ TEST(ChangeAwareSearch, SequencesOfFramesGiveTheFullSearchsAnswerAtEveryStep) {
       const Change change = chance(rng, 0.7) ? kind : static_cast<Change>(uniform(rng, 0, 5));
       if (t > 0) step(rng, s, change);
       std::shuffle(queries.begin(), queries.end(), rng);
-      for (const Query& q : queries) {
+      for (const RepeatedQuery& q : queries) {
         ASSERT_NO_FATAL_FAILURE(check(search, s.frame, q,
                                       "sequence " + std::to_string(seq) + " step " + std::to_string(t) + " change " +
                                           std::to_string(static_cast<int>(change))));
@@ -229,7 +194,7 @@ TEST(ChangeAwareSearch, GameScreenWithMovingFlashingAndScrollingParts) {
   }
   const Image button = close[20]->image;
   const Image sprite = crop(other, Rect{600, 400, 632, 448});
-  const Query queries[] = {
+  const RepeatedQuery queries[] = {
       {3, -10, 1272, 795, close, {}, 0.9, ScanDirection::left_right_top_down},
       {3, 2, 1272, 795, close, {}, 0.9, ScanDirection::right_left_bottom_up},
       {103, 118, 1143, 658, revive, {}, 0.9, ScanDirection::left_right_top_down},
@@ -253,7 +218,7 @@ TEST(ChangeAwareSearch, GameScreenWithMovingFlashingAndScrollingParts) {
     if (t == 6) paste(frame, button, 700, 350);
     if (t == 8) paste(frame, crop(terrain, Rect{700, 340, 760, 400}), 700, 340);
     if (t == 10) paste(frame, revive[4]->image, 400, 500);
-    for (const Query& q : queries) ASSERT_NO_FATAL_FAILURE(check(search, frame, q, "step " + std::to_string(t)));
+    for (const RepeatedQuery& q : queries) ASSERT_NO_FATAL_FAILURE(check(search, frame, q, "step " + std::to_string(t)));
   }
   EXPECT_GT(search.counts().partial, 30u);
   // A 1280x800 window's pixels, its stamps and a few queries.
@@ -263,7 +228,7 @@ TEST(ChangeAwareSearch, GameScreenWithMovingFlashingAndScrollingParts) {
 TEST(ChangeAwareSearch, NothingChangedAnswersWithoutSearching) {
   Image frame = bench::game_frame(3);
   const auto t = std::make_shared<const Template>(make_template(crop(frame, Rect{640, 700, 680, 720})));
-  const Query q{0, 0, 1279, 799, {nullptr, t}, {}, 0.9, ScanDirection::left_right_top_down};
+  const RepeatedQuery q{0, 0, 1279, 799, {nullptr, t}, {}, 0.9, ScanDirection::left_right_top_down};
   ChangeAwareSearch search;
   for (int i = 0; i < 3; ++i) ASSERT_NO_FATAL_FAILURE(check(search, frame, q, "static"));
   EXPECT_EQ(search.counts().full, 1u);
@@ -275,7 +240,7 @@ TEST(ChangeAwareSearch, NothingChangedAnswersWithoutSearching) {
 TEST(ChangeAwareSearch, PixelCapHoldsAndRowsBeyondItAreSearchedEveryTime) {
   Image frame = bench::game_frame(4);
   const auto t = std::make_shared<const Template>(make_template(crop(frame, Rect{100, 600, 130, 620})));
-  const Query q{0, 0, 1279, 799, {t}, {}, 0.9, ScanDirection::left_right_bottom_up};
+  const RepeatedQuery q{0, 0, 1279, 799, {t}, {}, 0.9, ScanDirection::left_right_bottom_up};
   const std::size_t cap = std::size_t{1} << 20;
   ChangeAwareSearch search(cap);
   for (int i = 0; i < 4; ++i) {
