@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <random>
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/core/bmp.h"
@@ -130,12 +131,16 @@ class MemorySource : public FrameSource {
   const Image& frame_;
 };
 
-// The engine call FindPicE(3, -10, 1272, 795, <35 names>, "000000", 0.9, 0)
-// as a script makes it: templates from files (cached), capture included.
-void BM_EngineFindPicECloseButtons(benchmark::State& state) {
+// CPU time of this thread: the machine may be busy with other work.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The close buttons written as template files; the list's names.
+std::string write_close_buttons(const std::filesystem::path& folder) {
   const Scene& s = scene();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvo-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::string names;
   for (size_t i = 0; i < s.close_buttons.size(); ++i) {
@@ -146,10 +151,29 @@ void BM_EngineFindPicECloseButtons(benchmark::State& state) {
     std::ofstream(folder / std::filesystem::path(std::u8string(name.begin(), name.end())), std::ios::binary)
         << encode_bmp(s.close_buttons[i]->image);
   }
-  Engine engine;
-  engine.bind(std::make_shared<MemorySource>(s.searched), nullptr);
+  return names;
+}
+
+std::filesystem::path bench_folder() {
+  return std::filesystem::temp_directory_path() / ("orvo-bench-" + std::to_string(::getpid()));
+}
+
+void set_path(Engine& engine, const std::filesystem::path& folder) {
   const std::u8string u8 = folder.u8string();
   engine.SetPath(std::string(u8.begin(), u8.end()));
+}
+
+// The engine call FindPicE(3, -10, 1272, 795, <35 names>, "000000", 0.9, 0)
+// as a script makes it: templates from files (cached), capture included,
+// every call a full search (change-aware search off).
+void BM_EngineFindPicECloseButtons(benchmark::State& state) {
+  const Scene& s = scene();
+  const std::filesystem::path folder = bench_folder();
+  const std::string names = write_close_buttons(folder);
+  Engine engine;
+  engine.set_change_aware_search(false);
+  engine.bind(std::make_shared<MemorySource>(s.searched), nullptr);
+  set_path(engine, folder);
   for (auto _ : state) {
     const std::string r = engine.FindPicE(3, -10, 1272, 795, names, "000000", 0.9, 0);
     if (r != kNotFound) state.SkipWithError("a template matched");
@@ -157,6 +181,62 @@ void BM_EngineFindPicECloseButtons(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_EngineFindPicECloseButtons)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same call repeated as close_popups repeats it, on a window where
+// nothing changed (0), where a character walks and an icon flashes (1), or
+// where everything changes (2: each call shows the other screen); the
+// change-aware search against the full search in the same run.
+void BM_EngineFindPicEChangeAware(benchmark::State& state) {
+  const Scene& s = scene();
+  const std::filesystem::path folder = bench_folder();
+  const std::string names = write_close_buttons(folder);
+  const int kind = static_cast<int>(state.range(0));
+  Image frame = s.searched;
+  const Image sprite = crop(s.source, Rect{600, 400, 632, 448});
+  const Image terrain = s.searched;
+  int step = 0;
+  auto change = [&] {
+    ++step;
+    if (kind == 1) {
+      const int x = 200 + (step * 10) % 800;
+      for (int y = 0; y < 48; ++y) {
+        std::copy_n(terrain.pixels.data() + (380 + y) * terrain.width + x - 10, 42, &frame.at(x - 10, 380 + y));
+        std::copy_n(sprite.pixels.data() + y * sprite.width, 32, &frame.at(x, 380 + y));
+      }
+      for (int y = 12; y < 36; ++y) {
+        for (int x2 = 560; x2 < 584; ++x2) frame.at(x2, y) ^= 0x306090u;
+      }
+    } else if (kind == 2) {
+      frame = step % 2 ? s.source : s.searched;
+    }
+  };
+  auto run = [&](bool aware, int calls) {
+    Engine engine;
+    engine.set_change_aware_search(aware);
+    engine.bind(std::make_shared<MemorySource>(frame), nullptr);
+    set_path(engine, folder);
+    engine.FindPicE(3, -10, 1272, 795, names, "000000", 0.9, 0);  // templates loaded, first search
+    double cpu_ms = 0;
+    for (int i = 0; i < calls; ++i) {
+      change();
+      const double t0 = thread_cpu_ms();
+      benchmark::DoNotOptimize(engine.FindPicE(3, -10, 1272, 795, names, "000000", 0.9, 0));
+      cpu_ms += thread_cpu_ms() - t0;
+    }
+    return cpu_ms / calls;
+  };
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    ours = run(true, 40);
+    peer = run(false, 40);
+  }
+  state.counters["ours_ms"] = ours;
+  state.counters["full_search_ms"] = peer;
+  state.counters["full_over_ours"] = peer / ours;
+  state.SetLabel(kind == 0 ? "unchanged" : kind == 1 ? "walker and icon" : "every pixel");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_EngineFindPicEChangeAware)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // OpenCV's squared-difference template matching (colour, one thread) over
 // the same whole-frame region and the same 34 templates, against ours.

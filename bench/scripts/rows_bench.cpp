@@ -5,9 +5,12 @@
 //
 // BM_CpuPerRowSecond: on virtual time (the scripts' own pauses), the thread
 // CPU our side spends in the engine calls (capture plus search) per row and
-// second of play. Goal: 200 rows within one core, at most 5 ms per
-// row-second. Peer in the same run: the same loops with a whole-window
-// capture converted and searched on every call.
+// second of play, while each window shows a character walking and a buff
+// icon flashing (the rest of the screen still). Goal: 200 rows in 0.4 of a
+// core, at most 2 ms per row-second. Peers in the same run: the same loops
+// with the change-aware search switched off (every call searches its whole
+// rectangle), and with that and a whole-window capture converted on every
+// call.
 //
 // BM_StopAll200RowsInScripts: on the real clock, 200 rows x 3 workers in
 // the middle of those loops; the time stop-all takes until every worker has
@@ -30,6 +33,7 @@
 #include "accounts/program_state.h"
 #include "bench/engine/game_frame.h"
 #include "engine/core/engine.h"
+#include "runtime/clock.h"
 #include "runtime/simulated_clock.h"
 #include "runtime/timing.h"
 #include "scripts/field/key_loops.h"
@@ -50,9 +54,28 @@ std::int64_t thread_cpu_ns() {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// What moves on a client's screen between two searches: a character (32x48)
+// walking 40 pixels a second across the middle, and a buff icon (24x24) at
+// the top that flashes twice a second. Painted over a captured rectangle
+// where it meets them.
+void paint_moving_parts(const engine::Rect& r, engine::Image& out, std::int64_t ms) {
+  auto over = [&](engine::Rect part, auto&& paint) {
+    for (int y = std::max(r.top, part.top); y < std::min(r.bottom, part.bottom); ++y) {
+      for (int x = std::max(r.left, part.left); x < std::min(r.right, part.right); ++x) {
+        std::uint32_t& p = out.pixels[static_cast<size_t>(y - r.top) * r.width() + (x - r.left)];
+        p = paint(x - part.left, y - part.top, p);
+      }
+    }
+  };
+  const int walker_x = 200 + static_cast<int>((ms / 25) % 800);
+  over({walker_x, 380, walker_x + 32, 428},
+       [](int x, int y, std::uint32_t) { return 0x402010u + static_cast<std::uint32_t>((x * 5 + y * 3) & 0x3F); });
+  if ((ms / 250) % 2) over({560, 12, 584, 36}, [](int, int, std::uint32_t p) { return p ^ 0x306090u; });
+}
+
 // The client's window as the engine captures it. Ours converts only the
-// searched rectangle out of the rendered client area; the peer converts the
-// whole window on every call and cuts the rectangle from that.
+// searched rectangle out of the rendered client area; the whole-window peer
+// converts the whole window on every call and cuts the rectangle from that.
 class GameWindow final : public engine::FrameSource {
  public:
   GameWindow(const engine::Image& frame, bool whole_window) : frame_(frame), whole_window_(whole_window) {}
@@ -79,6 +102,7 @@ class GameWindow final : public engine::FrameSource {
       std::uint32_t* dst = out.pixels.data() + static_cast<size_t>(y) * r.width();
       for (int x = 0; x < r.width(); ++x) dst[x] = src[x] & 0x00FFFFFFu;
     }
+    paint_moving_parts(r, out, current_clock().now_ms());
     return true;
   }
 
@@ -119,14 +143,16 @@ class Keys final : public engine::InputSink {
 // every search on the calling thread.
 class RowEngine final : public AutomationEngine {
  public:
-  RowEngine(const engine::Image& frame, bool whole_window)
+  RowEngine(const engine::Image& frame, bool whole_window, bool change_aware)
       : keys_(std::make_shared<Keys>()) {
+    engine_.set_change_aware_search(change_aware);
     engine_.bind(std::make_shared<GameWindow>(frame, whole_window), keys_);
     engine_.SetPath(ORVO_SIM_ASSETS_DIR);
     engine_.SetDict(0, "zk.txt");
   }
   int held_keys() const { return keys_->held(); }
   std::int64_t search_cpu_ns() const { return search_cpu_ns_.load(); }
+  std::size_t change_search_bytes() const { return engine_.change_search_bytes(); }
 
  protected:
   std::string ver() override { return engine_.Ver(); }
@@ -177,10 +203,16 @@ using Loop = void (*)(const RowContext&);
 constexpr Loop kLoops[] = {revive_keeper, quest_dialog_clicker, close_popups_loop, a_key_loop};
 
 // kRows ticked rows over their engines, and the loops started on them.
+// How a fleet's engines capture and search.
+struct Setup {
+  bool whole_window = false;
+  bool change_aware = true;
+};
+
 struct Fleet {
-  Fleet(bool whole_window, int loops_per_row) {
+  Fleet(Setup setup, int loops_per_row) {
     for (int r = 1; r <= kRows; ++r) {
-      engines.push_back(std::make_unique<RowEngine>(frame(r), whole_window));
+      engines.push_back(std::make_unique<RowEngine>(frame(r), setup.whole_window, setup.change_aware));
       state.roster.append({std::to_string(r), "a", "p", "主线", "未绑定"}, true);
     }
     for (AccountRow r = 1; r <= kRows; ++r) {
@@ -208,21 +240,22 @@ struct Fleet {
   }
 
   std::vector<std::unique_ptr<RowEngine>> engines;
-  std::unique_ptr<RowEngine> desktop = std::make_unique<RowEngine>(frame(0), false);
+  std::unique_ptr<RowEngine> desktop = std::make_unique<RowEngine>(frame(0), false, true);
   ProgramState state{[this](AccountRow r) -> AutomationEngine& { return *engines.at(r - 1); }, *desktop};
 };
 
 struct CpuPerRowSecond {
   double all = 0;                         // every row
   double by_loop[std::size(kLoops)] = {};  // the rows of each loop
+  double memory_mb_per_row = 0;           // the change-aware search's
 };
 
 // Milliseconds of search CPU per row and second of virtual play.
-CpuPerRowSecond cpu_ms_per_row_second(bool whole_window, std::int64_t play_ms) {
+CpuPerRowSecond cpu_ms_per_row_second(Setup setup, std::int64_t play_ms) {
   SimulatedClock clock(11);
   ClockScope scope(clock);
   SimulatedClock::Participant me(clock);
-  Fleet fleet(whole_window, 1);
+  Fleet fleet(setup, 1);
   precise_sleep(2'000);  // every loop under way
   std::vector<std::int64_t> before;
   for (const auto& e : fleet.engines) before.push_back(e->search_cpu_ns());
@@ -233,25 +266,29 @@ CpuPerRowSecond cpu_ms_per_row_second(bool whole_window, std::int64_t play_ms) {
     const double ms = static_cast<double>(fleet.engines[r - 1]->search_cpu_ns() - before[r - 1]) / 1e6;
     result.all += ms / (kRows * seconds);
     result.by_loop[r % std::size(kLoops)] += ms / ((kRows / std::size(kLoops)) * seconds);
+    result.memory_mb_per_row += static_cast<double>(fleet.engines[r - 1]->change_search_bytes()) / 1e6 / kRows;
   }
   return result;
 }
 
 void BM_CpuPerRowSecond(benchmark::State& state) {
   constexpr std::int64_t kPlayMs = 10'000;
-  CpuPerRowSecond mine, theirs;
+  CpuPerRowSecond mine, full, whole;
   for (auto _ : state) {
-    mine = cpu_ms_per_row_second(false, kPlayMs);
-    theirs = cpu_ms_per_row_second(true, kPlayMs);
+    mine = cpu_ms_per_row_second({.whole_window = false, .change_aware = true}, kPlayMs);
+    full = cpu_ms_per_row_second({.whole_window = false, .change_aware = false}, kPlayMs);
+    whole = cpu_ms_per_row_second({.whole_window = true, .change_aware = false}, kPlayMs);
   }
-  const double ours = mine.all, peer = theirs.all;
+  const double ours = mine.all, peer = full.all;
   const char* loop_names[] = {"revive_keeper", "quest_clicker", "close_popups", "a_key_loop"};
   for (size_t i = 0; i < std::size(kLoops); ++i) state.counters[std::string(loop_names[i]) + "_ms"] = mine.by_loop[i];
   state.counters["ours_ms_per_row_s"] = ours;
-  state.counters["peer_whole_window_ms_per_row_s"] = peer;
+  state.counters["peer_full_search_ms_per_row_s"] = peer;
   state.counters["peer_over_ours"] = peer / ours;
+  state.counters["peer_whole_window_ms_per_row_s"] = whole.all;
   state.counters["rows_per_core"] = 1000.0 / ours;
-  state.counters["within_goal_5ms"] = ours <= 5.0 ? 1 : 0;
+  state.counters["within_goal_2ms"] = ours <= 2.0 ? 1 : 0;
+  state.counters["change_search_mb_per_row"] = mine.memory_mb_per_row;
 }
 BENCHMARK(BM_CpuPerRowSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -263,7 +300,7 @@ void BM_StopAll200RowsInScripts(benchmark::State& state) {
   double ours = 0, peer = 0;
   for (auto _ : state) {
     {
-      Fleet fleet(false, 3);
+      Fleet fleet({}, 3);
       std::this_thread::sleep_for(std::chrono::seconds(2));  // in the middle of their loops
       const auto t0 = std::chrono::steady_clock::now();
       fleet.state.row_workers.stop_checked_workers();
@@ -273,7 +310,7 @@ void BM_StopAll200RowsInScripts(benchmark::State& state) {
       if (fleet.held_keys() != 0) state.SkipWithError("a key is still held");
     }
     {
-      Fleet fleet(false, 3);
+      Fleet fleet({}, 3);
       std::this_thread::sleep_for(std::chrono::seconds(2));
       const auto t0 = std::chrono::steady_clock::now();
       for (AccountRow r = 1; r <= kRows; ++r) join_all_within(fleet.state.workers.stop_row(r), kEndlessMs);

@@ -127,10 +127,19 @@ struct Engine::State {
   std::shared_ptr<FrameSource> default_source, bound_source;
   std::shared_ptr<InputSink> default_sink, bound_sink;
   std::unordered_map<std::string, std::shared_ptr<const TemplateList>> lists;
+  bool change_aware = kChangeSearchPixelCap > 0;
+  // For the current source only: binding another window starts afresh.
+  std::shared_ptr<ChangeAwareSearch> change_search;
 
   std::shared_ptr<FrameSource> source() {
     std::lock_guard lock(mutex);
     return bound_source ? bound_source : default_source;
+  }
+  std::shared_ptr<ChangeAwareSearch> memo() {
+    std::lock_guard lock(mutex);
+    if (!change_aware) return nullptr;
+    if (!change_search) change_search = std::make_shared<ChangeAwareSearch>();
+    return change_search;
   }
   std::shared_ptr<InputSink> sink() {
     std::lock_guard lock(mutex);
@@ -178,12 +187,30 @@ void Engine::set_default_surface(std::shared_ptr<FrameSource> source, std::share
   std::lock_guard lock(state_->mutex);
   state_->default_source = std::move(source);
   state_->default_sink = std::move(sink);
+  state_->change_search.reset();
 }
 
 void Engine::bind(std::shared_ptr<FrameSource> source, std::shared_ptr<InputSink> sink) {
   std::lock_guard lock(state_->mutex);
   state_->bound_source = std::move(source);
   state_->bound_sink = std::move(sink);
+  state_->change_search.reset();
+}
+
+void Engine::set_change_aware_search(bool on) {
+  std::lock_guard lock(state_->mutex);
+  state_->change_aware = on;
+  if (!on) state_->change_search.reset();
+}
+
+ChangeAwareSearch::Counts Engine::change_search_counts() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->change_search ? state_->change_search->counts() : ChangeAwareSearch::Counts{};
+}
+
+std::size_t Engine::change_search_bytes() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->change_search ? state_->change_search->bytes() : 0;
 }
 
 int Engine::SetPath(const std::string& folder) {
@@ -267,8 +294,10 @@ std::string Engine::FindPicE(int left, int top, int right, int bottom, const std
 
     ImageLease image;
     if (!capture_area(*source, area, *image)) return kNotFound;
-    const MatchResult m =
-        find_picture(*image, templates, *delta, similarity, scan_direction(direction));
+    const ScanDirection order = scan_direction(direction);
+    const std::shared_ptr<ChangeAwareSearch> memo = state_->memo();
+    const MatchResult m = memo ? memo->find(*image, width, height, PicQuery{area, held, *delta, similarity, order})
+                               : find_picture(*image, templates, *delta, similarity, order);
     if (!m.found()) return kNotFound;
     return format_result(m.index, m.x + area.left, m.y + area.top);
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/change_search.h"
 #include "engine/core/surface.h"
 
 namespace orvo::engine {
@@ -22,6 +23,13 @@ class Engine {
   // ones replace them for as long as the engine lives.
   void set_default_surface(std::shared_ptr<FrameSource> source, std::shared_ptr<InputSink> sink);
   void bind(std::shared_ptr<FrameSource> source, std::shared_ptr<InputSink> sink);
+
+  // FindPicE answers from what changed since the same query's last call
+  // (on by default; the answer is the same either way, only the cost
+  // differs). Off: every call searches the whole capture.
+  void set_change_aware_search(bool on);
+  ChangeAwareSearch::Counts change_search_counts() const;
+  std::size_t change_search_bytes() const;
 
   std::string Ver() const { return kVersion; }
   int SetPath(const std::string& folder);

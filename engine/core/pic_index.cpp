@@ -22,6 +22,9 @@
 namespace orvo::engine::detail {
 namespace {
 
+// Pair keys have KeySpace::kPairBits bits; this is none of them.
+constexpr std::uint32_t kNoKey = ~std::uint32_t{0};
+
 Probe exact_probe(const TemplatePixel& px, int region_width) {
   Probe p;
   p.offset = px.dy * region_width + px.dx;
@@ -122,6 +125,7 @@ void Search::mark_needed(const Plan& plan) {
 // One pass over the region collects every position whose key some anchor
 // needs, grouped by key and in raster order within a key.
 void Search::build_index() {
+  if (keys_.exact) assign_slots();
   s_.staged.clear();
   const int w = region_.width;
   const std::uint64_t* needed = s_.needed.data();
@@ -131,7 +135,7 @@ void Search::build_index() {
                                static_cast<std::uint16_t>(y), color & kRgbMask, right & kRgbMask}});
   };
   for (int y = 0; y < region_.height; ++y) {
-    const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
+    const std::uint32_t* row = region_.pixels + static_cast<size_t>(y) * w;
     if (!keys_.exact) {
       for (int x = 0; x < w; ++x) {
         const std::uint32_t k = keys_.key(row[x]);
@@ -153,27 +157,20 @@ void Search::build_index() {
     }
   }
   if (keys_.exact) {
-    // Few positions (the anchors' own, and a few sharing their key), in
-    // raster order: sorted by key with two stable radix passes, so each
-    // key's positions stay in raster order, then found by binary search.
-    constexpr int kLowBits = KeySpace::kPairBits / 2;
-    std::vector<std::uint32_t>& radix_counts = s_.radix_counts;
-    auto radix_pass = [&radix_counts](const std::vector<Staged>& in, std::vector<Staged>& out, int shift, int bits) {
-      radix_counts.assign((size_t{1} << bits) + 1, 0);
-      const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
-      for (const Staged& st : in) ++radix_counts[((st.key >> shift) & mask) + 1];
-      for (size_t b = 1; b < radix_counts.size(); ++b) radix_counts[b] += radix_counts[b - 1];
-      out.resize(in.size());
-      for (const Staged& st : in) out[radix_counts[(st.key >> shift) & mask]++] = st;
-    };
-    radix_pass(s_.staged, s_.staged_sorted, 0, kLowBits);
-    radix_pass(s_.staged_sorted, s_.staged, kLowBits, KeySpace::kPairBits - kLowBits);
-    s_.entries.resize(s_.staged.size());
-    s_.entry_keys.resize(s_.staged.size());
-    for (size_t i = 0; i < s_.staged.size(); ++i) {
-      s_.entries[i] = s_.staged[i].entry;
-      s_.entry_keys[i] = s_.staged[i].key;
+    // Few positions (the anchors' own, and a few sharing their key), staged
+    // in raster order: grouped by their key's slot with one counting pass,
+    // so each group stays in raster order and is found by its slot.
+    const size_t slots = s_.offsets.size() - 1;
+    std::fill(s_.offsets.begin(), s_.offsets.end(), 0);
+    for (Staged& st : s_.staged) {
+      st.key = slot_of(st.key);
+      ++s_.offsets[st.key + 1];
     }
+    for (size_t k = 1; k <= slots; ++k) s_.offsets[k] += s_.offsets[k - 1];
+    s_.entries.resize(s_.staged.size());
+    for (const Staged& st : s_.staged) s_.entries[s_.offsets[st.key]++] = st.entry;
+    for (size_t k = slots; k > 0; --k) s_.offsets[k] = s_.offsets[k - 1];
+    s_.offsets[0] = 0;
   } else {
     s_.offsets.assign(keys_.size() + 1, 0);
     for (const Staged& st : s_.staged) ++s_.offsets[st.key + 1];
@@ -197,7 +194,7 @@ void Search::refine_pairs(const Plan& plan) {
   PixelPair* pairs = s_.pairs.data() + plan.pairs_first;
   s_.refine.resize(plan.pairs);
   for (int i = 0; i < plan.pairs; ++i) {
-    const auto [from, to] = pair_entries(pairs[i].key);
+    const auto [from, to] = pair_entries(pairs[i].slot);
     s_.refine[i] = {static_cast<std::uint32_t>(to - from), i};
   }
   std::nth_element(s_.refine.begin(), s_.refine.begin() + anchors, s_.refine.end());
@@ -214,7 +211,7 @@ std::uint64_t Search::search_index(const Plan& plan, const ScanOrder& order) {
   // Anchor i's group: the probes at i + m (slack + 1), rarest first.
   const Probe* probes = s_.probes.data() + plan.first;
   const int stride = plan.slack + 1;
-  const std::uint32_t* pixels = region_.pixels.data();
+  const std::uint32_t* pixels = region_.pixels;
   const int w = region_.width;
   s_.candidates.clear();
   for (int i = 0; i < stride; ++i) {
@@ -250,13 +247,13 @@ std::uint64_t Search::search_index(const Plan& plan, const ScanOrder& order) {
 std::uint64_t Search::search_pairs(const Plan& plan, const ScanOrder& order) {
   const PixelPair* pairs = s_.pairs.data() + plan.pairs_first;
   const int stride = plan.slack + 1;
-  const std::uint32_t* pixels = region_.pixels.data();
+  const std::uint32_t* pixels = region_.pixels;
   const int w = region_.width;
   s_.candidates.clear();
   for (int i = 0; i < stride; ++i) {
     const PixelPair& a = pairs[i];
     const PixelPair* member = stride + i < plan.pairs ? &pairs[stride + i] : nullptr;
-    const auto [from, to] = pair_entries(a.key);
+    const auto [from, to] = pair_entries(a.slot);
     for (const Entry* e = from; e != to; ++e) {
       const Entry& en = *e;
       if (en.color != a.left.lo || en.right != a.right.lo) continue;  // another pair with the same hash
@@ -275,22 +272,71 @@ std::uint64_t Search::search_pairs(const Plan& plan, const ScanOrder& order) {
   return verify_candidates(plan, order);
 }
 
-std::pair<const Entry*, const Entry*> Search::pair_entries(std::uint32_t key) const {
-  const auto [lo, hi] = std::equal_range(s_.entry_keys.begin(), s_.entry_keys.end(), key);
+ScanProbes Search::template_probes(const Plan& plan) {
+  const Template& t = *plan.t;
+  s_.scan_offset.resize(plan.count);
+  s_.scan_lo.resize(plan.count);
+  s_.scan_hi.resize(plan.count);
+  for (int j = 0; j < plan.count; ++j) {
+    const Probe p = exact_probe(t.opaque[j], region_.width);
+    s_.scan_offset[j] = p.offset;
+    s_.scan_lo[j] = p.lo;
+    s_.scan_hi[j] = p.hi;
+  }
+  return {s_.scan_offset.data(), s_.scan_lo.data(), s_.scan_hi.data(), plan.count, plan.slack, true};
+}
+
+// Gives every distinct key of the indexed pairs a slot (a small number),
+// so that an anchor finds its entries with one look-up.
+void Search::assign_slots() {
+  size_t pairs = 0;
+  for (const Plan& plan : s_.plans) {
+    if (plan.kind == Kind::index) pairs += static_cast<size_t>(plan.pairs);
+  }
+  const size_t size = std::bit_ceil(std::max<size_t>(2 * pairs, 16));
+  s_.slot_keys.assign(size, kNoKey);
+  s_.slot_ids.resize(size);
+  std::uint32_t next = 0;
+  for (const Plan& plan : s_.plans) {
+    if (plan.kind != Kind::index) continue;
+    for (int i = 0; i < plan.pairs; ++i) {
+      PixelPair& pair = s_.pairs[plan.pairs_first + i];
+      size_t h = (pair.key * 0x9E3779B1u) & (size - 1);
+      while (s_.slot_keys[h] != kNoKey && s_.slot_keys[h] != pair.key) h = (h + 1) & (size - 1);
+      if (s_.slot_keys[h] == kNoKey) {
+        s_.slot_keys[h] = pair.key;
+        s_.slot_ids[h] = next++;
+      }
+      pair.slot = s_.slot_ids[h];
+    }
+  }
+  s_.offsets.assign(static_cast<size_t>(next) + 1, 0);
+}
+
+// Only keys of indexed pairs are staged (their bit in `needed`), so every
+// key asked for has a slot.
+std::uint32_t Search::slot_of(std::uint32_t key) const {
+  const size_t mask = s_.slot_keys.size() - 1;
+  size_t h = (key * 0x9E3779B1u) & mask;
+  while (s_.slot_keys[h] != key) h = (h + 1) & mask;
+  return s_.slot_ids[h];
+}
+
+std::pair<const Entry*, const Entry*> Search::pair_entries(std::uint32_t slot) const {
   const Entry* base = s_.entries.data();
-  return {base + (lo - s_.entry_keys.begin()), base + (hi - s_.entry_keys.begin())};
+  return {base + s_.offsets[slot], base + s_.offsets[slot + 1]};
 }
 
 std::uint64_t Search::verify_candidates(const Plan& plan, const ScanOrder& order) {
   std::sort(s_.candidates.begin(), s_.candidates.end());
   s_.candidates.erase(std::unique(s_.candidates.begin(), s_.candidates.end()), s_.candidates.end());
   if (s_.candidates.empty()) return kNone;
-  const ScanProbes sp = scan_probes(plan);
+  const ScanProbes sp = plan.ordered ? scan_probes(plan) : template_probes(plan);
   const int w = region_.width;
   for (std::uint64_t key : s_.candidates) {
     int x, y;
     order.origin(key, x, y);
-    if (matches_at(region_.pixels.data() + static_cast<size_t>(y) * w + x, sp)) return key;
+    if (matches_at(region_.pixels + static_cast<size_t>(y) * w + x, sp)) return key;
   }
   return kNone;
 }

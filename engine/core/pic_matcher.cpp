@@ -80,7 +80,7 @@ double scan_cost_per_test(SimdLevel level) {
   }
 }
 
-Search::Search(const Image& region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s)
+Search::Search(ImageView region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s)
     : region_(region), delta_(delta), direction_(direction), tuning_(tuning), s_(s) {
   // A level the CPU lacks falls back to the best one it has.
   level_ = detected_simd_level();
@@ -105,7 +105,7 @@ Search::Search(const Image& region, Rgb delta, ScanDirection direction, const Ma
   }
   // Large regions are sampled for the histogram: it only steers the choice
   // of anchors and of the method, never the result.
-  sample_step_ = area > 600000 ? 8 : area > 150000 ? 4 : 1;
+  sample_step_ = area > 600000 ? 16 : area > 150000 ? 8 : area > 40000 ? 4 : 1;
 }
 
 MatchResult Search::run(std::span<const Template* const> templates, double similarity) {
@@ -133,10 +133,18 @@ MatchResult Search::run(std::span<const Template* const> templates, double simil
     plan.slack = n - required;
     plan.first = s_.probes.size();
     plan.count = n;
-    order_probes(*t);
+    plan.t = t;
     // Exact searches index pixel pairs; a template with too few of them
     // (one pixel wide, or at a low similarity) is scanned.
     const bool indexable = index_allowed_ && (!keys_.exact || select_pairs(*t, plan));
+    if (indexable && keys_.exact && tuning_.strategy != MatchStrategy::scan_only && index_certain(*t, plan)) {
+      plan.ordered = false;
+      plan.kind = Kind::index;
+      mark_needed(plan);
+      any_index = true;
+      continue;
+    }
+    order_probes(*t);
     plan.kind = indexable ? choose(*t, plan) : Kind::scan;
     if (indexable && tuning_.strategy == MatchStrategy::index_only) plan.kind = Kind::index;
     if (tuning_.strategy == MatchStrategy::scan_only) plan.kind = Kind::scan;
@@ -183,7 +191,7 @@ void Search::build_histogram() {
   const int w = region_.width;
   if (keys_.exact) s_.pair_counts.assign(keys_.size(), 0);
   for (int y = 0; y < region_.height; y += sample_step_) {
-    const std::uint32_t* row = region_.pixels.data() + static_cast<size_t>(y) * w;
+    const std::uint32_t* row = region_.pixels + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x) ++s_.counts[keys_.key(row[x])];
     if (keys_.exact) {
       for (int x = 0; x + 1 < w; ++x) ++s_.pair_counts[keys_.pair_count_key(keys_.pair_key(row[x], row[x + 1]))];
@@ -253,6 +261,17 @@ void Search::order_probes(const Template& t) {
   }
 }
 
+// Whether the index beats the scan whatever order the probes are in: the
+// scan tests at least slack + 1 pixels per position (one miss each at
+// best), so choose() would say index. Saves ordering the probes of the many
+// templates searched on a whole frame.
+bool Search::index_certain(const Template& t, const Plan& plan) const {
+  const double positions = static_cast<double>(region_.width - t.width() + 1) * (region_.height - t.height() + 1);
+  double visited = 0;
+  for (int i = 0; i <= plan.slack; ++i) visited += s_.pairs[plan.pairs_first + i].estimate;
+  return visited * kIndexCostPerEntry <= positions * (plan.slack + 1) * scan_cost_per_test(level_);
+}
+
 // Index or direct scan, whichever the estimates say is cheaper.
 Kind Search::choose(const Template& t, const Plan& plan) const {
   const double area = static_cast<double>(region_.width) * region_.height;
@@ -291,11 +310,17 @@ MatchResult find_picture(const Image& region, std::span<const Template* const> t
 
 MatchResult find_picture(const Image& region, std::span<const Template* const> templates, Rgb delta,
                          double similarity, ScanDirection direction, const MatchTuning& tuning) {
-  if (!required_matches(similarity, 1)) return {};
   if (region.width <= 0 || region.height <= 0 ||
       region.pixels.size() < static_cast<size_t>(region.width) * region.height) {
     return {};
   }
+  return find_picture(ImageView(region), templates, delta, similarity, direction, tuning);
+}
+
+MatchResult find_picture(ImageView region, std::span<const Template* const> templates, Rgb delta,
+                         double similarity, ScanDirection direction, const MatchTuning& tuning) {
+  if (!required_matches(similarity, 1)) return {};
+  if (region.width <= 0 || region.height <= 0 || !region.pixels) return {};
   detail::ScratchLease lease;
   return detail::Search(region, delta, direction, tuning, *lease).run(templates, similarity);
 }

@@ -3,6 +3,8 @@
 // region, and where. The result is exactly what the plain definition gives
 // (every position in scan order, every template pixel compared); the work
 // done to get there is much smaller. docs/engine.md explains the method.
+#include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "engine/core/args.h"
@@ -10,6 +12,17 @@
 #include "engine/core/template.h"
 
 namespace orvo::engine {
+
+// Pixels searched without owning them: a whole Image, or a run of its rows
+// (what the change-aware search passes for the bands that changed).
+struct ImageView {
+  const std::uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  ImageView() = default;
+  ImageView(const std::uint32_t* p, int w, int h) : pixels(p), width(w), height(h) {}
+  explicit ImageView(const Image& image) : pixels(image.pixels.data()), width(image.width), height(image.height) {}
+  std::size_t size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+};
 
 struct MatchResult {
   int index = -1, x = -1, y = -1;  // x, y: the template's top-left in the region
@@ -39,6 +52,9 @@ struct MatchTuning {
 MatchResult find_picture(const Image& region, std::span<const Template* const> templates,
                          Rgb delta, double similarity, ScanDirection direction,
                          const MatchTuning& tuning);
+// The same on borrowed pixels (width * height of them).
+MatchResult find_picture(ImageView region, std::span<const Template* const> templates, Rgb delta,
+                         double similarity, ScanDirection direction, const MatchTuning& tuning = {});
 
 // The widest SIMD level this CPU runs (what SimdLevel::best means).
 SimdLevel detected_simd_level();

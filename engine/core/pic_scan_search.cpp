@@ -47,7 +47,7 @@ std::uint64_t Search::search_scan(const Plan& plan, const ScanOrder& order) {
     const RowKernel kernel = row_kernel(level_);
     for (int r = 0; r <= order.max_y; ++r) {
       const int y = order.bottom_up ? order.max_y - r : r;
-      const int x = kernel(region_.pixels.data() + static_cast<size_t>(y) * w, count, sp, order.right_to_left);
+      const int x = kernel(region_.pixels + static_cast<size_t>(y) * w, count, sp, order.right_to_left);
       if (x >= 0) return order.key(x, y);
     }
     return kNone;
@@ -108,9 +108,9 @@ std::uint64_t Search::search_scan(const Plan& plan, const ScanOrder& order) {
 // The region's red, green and blue bytes, made once per call.
 Planes Search::pixel_planes() {
   if (!pixel_planes_ready_) {
-    const size_t n = region_.pixels.size();
+    const size_t n = region_.size();
     for (auto* plane : {&s_.plane_r, &s_.plane_g, &s_.plane_b}) plane->resize(n + kPlanePadding);
-    const std::uint32_t* px = region_.pixels.data();
+    const std::uint32_t* px = region_.pixels;
     std::uint8_t* r = s_.plane_r.data();
     std::uint8_t* g = s_.plane_g.data();
     std::uint8_t* b = s_.plane_b.data();
@@ -131,7 +131,7 @@ Planes Search::band_planes() {
   if (!band_planes_ready_) {
     const Planes px = pixel_planes();
     const int w = region_.width, h = region_.height;
-    const size_t n = region_.pixels.size();
+    const size_t n = region_.size();
     for (int c = 0; c < 3; ++c) {
       std::vector<std::uint8_t>& low = s_.band_low[c];
       std::vector<std::uint8_t>& high = s_.band_high[c];

@@ -29,6 +29,7 @@ struct PixelPair {
   Probe left, right;
   std::uint32_t key;
   std::uint32_t estimate;
+  std::uint32_t slot = 0;  // its key's group of index entries (build_index)
 };
 
 // A region position some anchor asks for: a pixel, or (exact colours) the
@@ -53,6 +54,10 @@ struct Plan {
   int count = 0;
   size_t pairs_first = 0;  // exact colours: the indexed pairs, anchors first
   int pairs = 0;
+  // False when the index was certain to win without ordering the probes
+  // (exact colours): candidates are then verified in the template's order.
+  bool ordered = true;
+  const Template* t = nullptr;
 };
 
 // The colour index's keys. With exact colours, a hash of a pixel's colour
@@ -106,11 +111,11 @@ struct Scratch {
   std::vector<std::uint32_t> pair_counts;  // the same for pixel pairs
   std::vector<std::uint32_t> volume;       // summed-volume table of counts (cells)
   std::vector<std::uint64_t> needed;       // keys some anchor enumerates
-  std::vector<Staged> staged, staged_sorted;
-  std::vector<std::uint32_t> radix_counts;
-  std::vector<Entry> entries;          // grouped by key
-  std::vector<std::uint32_t> entry_keys;  // exact colours: the key of each entry
-  std::vector<std::uint32_t> offsets;  // cells: entries of key k are [offsets[k], offsets[k + 1])
+  std::vector<Staged> staged;
+  std::vector<Entry> entries;          // grouped by key (cells) or slot (pairs)
+  // Entries of key (cells) or slot (pairs) k are [offsets[k], offsets[k + 1]).
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::uint32_t> slot_keys, slot_ids;  // pairs: open-addressed key -> slot
   std::vector<std::uint64_t> candidates;
   std::vector<std::uint32_t> row_hits;
   std::vector<std::pair<std::uint32_t, int>> refine;
@@ -141,7 +146,7 @@ struct ScanOrder {
 
 class Search {
  public:
-  Search(const Image& region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s);
+  Search(ImageView region, Rgb delta, ScanDirection direction, const MatchTuning& tuning, Scratch& s);
   MatchResult run(std::span<const Template* const> templates, double similarity);
 
  private:
@@ -152,6 +157,7 @@ class Search {
   std::uint32_t visits(const Probe& p) const;
   void order_probes(const Template& t);
   Kind choose(const Template& t, const Plan& plan) const;
+  bool index_certain(const Template& t, const Plan& plan) const;
 
   // The colour index (pic_index.cpp).
   bool select_pairs(const Template& t, Plan& plan);
@@ -161,7 +167,10 @@ class Search {
   std::uint64_t search_index(const Plan& plan, const ScanOrder& order);
   std::uint64_t search_pairs(const Plan& plan, const ScanOrder& order);
   std::uint64_t verify_candidates(const Plan& plan, const ScanOrder& order);
-  std::pair<const Entry*, const Entry*> pair_entries(std::uint32_t key) const;
+  ScanProbes template_probes(const Plan& plan);
+  void assign_slots();
+  std::uint32_t slot_of(std::uint32_t key) const;
+  std::pair<const Entry*, const Entry*> pair_entries(std::uint32_t slot) const;
 
   // The direct scan (pic_scan_search.cpp).
   ScanProbes scan_probes(const Plan& plan);
@@ -169,7 +178,7 @@ class Search {
   Planes pixel_planes();
   Planes band_planes();
 
-  const Image& region_;
+  const ImageView region_;
   const Rgb delta_;
   const ScanDirection direction_;
   const MatchTuning tuning_;

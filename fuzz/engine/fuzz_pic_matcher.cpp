@@ -5,35 +5,21 @@
 #include <memory>
 
 #include "engine/core/pic_matcher.h"
+#include "fuzz_input.h"
 #include "reference_matcher.h"
 
 namespace {
 
 using namespace orvo::engine;
 
-struct Bytes {
-  const std::uint8_t* p;
-  size_t left;
-  std::uint8_t next() {
-    if (!left) return 0;
-    --left;
-    return *p++;
-  }
-};
-
-// Colours from a small palette, so that exact and near matches are common.
-Image image(Bytes& in, int w, int h, const std::uint32_t* palette) {
-  Image im{w, h, std::vector<std::uint32_t>(static_cast<size_t>(w) * h)};
-  for (auto& px : im.pixels) px = palette[in.next() % 8];
-  return im;
-}
+using namespace orvo::fuzz;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in{data, size};
   std::uint32_t palette[8];
-  for (auto& c : palette) c = (in.next() << 16) | (in.next() << 8) | in.next();
+  read_palette(in, palette);
   const int w = 1 + in.next() % 70, h = 1 + in.next() % 40;
   const Rgb delta{static_cast<std::uint8_t>(in.next() % 3 ? 0 : in.next()), static_cast<std::uint8_t>(in.next() % 40),
                   static_cast<std::uint8_t>(in.next() % 3 ? 0 : in.next())};

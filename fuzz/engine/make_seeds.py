@@ -73,3 +73,14 @@ write("fuzz_operations", "odd.bin", ops((-5, -5, -1, -1), float("nan"), 9, "|||"
 write("fuzz_pic_matcher", "small.bin", bytes((i * 73 + 11) & 0xFF for i in range(96)))
 write("fuzz_pic_matcher", "planted.bin", bytes([0, 0, 0, 255, 255, 255] + [7] * 18 + [30, 12, 0, 0, 0, 9, 0, 2, 1, 3, 3]
                                               + [1, 0, 1, 0, 1, 0, 1, 0, 1] + [0] * 200))
+
+# Palette, a 40x24 frame, two templates cut from it, two queries, then steps
+# of every kind (nothing, repaint, scroll, paste, resize) each with a query.
+write("fuzz_change_search", "steps.bin", bytes([0, 0, 0, 255, 255, 255, 10, 20, 30, 200, 100, 50] + [1, 2, 3] * 4
+                                               + [39, 23] + [(i * 7) % 8 for i in range(40 * 24)]
+                                               + [1, 5, 4, 1, 3, 3, 8, 2, 1, 6, 0, 1]
+                                               + [1, 5, 10, 60, 40, 2, 0, 1, 1, 0, 9, 0, 5, 14, 30, 20, 1, 0, 0, 2, 7, 3, 0]
+                                               + [255]
+                                               + [3, 4, 0, 0, 3, 5, 1, 3, 2, 1, 2, 3, 4, 5, 6, 1, 7, 8, 2, 0,
+                                                  9, 9, 3, 0, 0, 1, 2, 4, 30, 20] + [1] * 600 + [0, 0, 0, 1] * 20))
+write("fuzz_change_search", "small.bin", bytes((i * 73 + 11) & 0xFF for i in range(160)))

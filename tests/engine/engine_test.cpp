@@ -296,6 +296,43 @@ TEST_F(EngineTest, SeesTemplatesChangeOnDisk) {
   EXPECT_EQ(e.FindPicE(0, 0, 100, 100, "a.bmp", "000000", 0.9, 0), "0|10|10");
 }
 
+// A loop's repeated FindPicE on a window that changes between calls: the
+// answers are the same with the change-aware search as without it, also
+// when the window is resized, and a search on an unchanged window is
+// answered without searching.
+TEST_F(EngineTest, ChangeAwareSearchAnswersAsAFullSearchWhileTheWindowChanges) {
+  Engine aware, full;
+  const auto aware_source = bind(aware);
+  const auto full_source = bind(full);
+  full.set_change_aware_search(false);
+  auto show = [&](auto&& paint) {
+    paint(aware_source->frame_);
+    paint(full_source->frame_);
+  };
+  auto both = [&](const std::string& label) {
+    for (int dir : {0, 3}) {
+      const std::string expected = full.FindPicE(3, -10, 1272, 795, "missing.bmp|a.bmp|b.bmp", "000000", 0.9, dir);
+      EXPECT_EQ(aware.FindPicE(3, -10, 1272, 795, "missing.bmp|a.bmp|b.bmp", "000000", 0.9, dir), expected)
+          << label << " dir " << dir;
+    }
+  };
+  both("nothing shown");
+  both("nothing shown again");
+  EXPECT_EQ(aware.change_search_counts().unchanged, 2u);
+  show([&](Image& f) { paste(f, b_, 900, 600); });
+  both("b shown");
+  show([&](Image& f) { paste(f, a_, 40, 700); });
+  both("a shown low: a wins over b by its index");
+  show([&](Image& f) { paste(f, a_, 1000, 30); });
+  both("a shown again higher: the first in each direction");
+  show([&](Image& f) { paste(f, filled(12, 8, 0x0C1420), 1000, 30); });
+  both("the higher a gone");
+  show([&](Image& f) { f = filled(1024, 768, 0x0C1420); paste(f, b_, 500, 500); });
+  both("window resized");
+  EXPECT_EQ(full.change_search_counts().unchanged + full.change_search_counts().partial, 0u);
+  EXPECT_GT(aware.change_search_counts().partial, 0u);
+}
+
 // A row's script and its keepers share one engine; other rows have their
 // own. Every call must give the answer it would give alone.
 TEST_F(EngineTest, ManyThreadsOnOneEngineAndOnSeveral) {
