@@ -192,6 +192,27 @@ state s
   EXPECT_EQ(c->value("dialog"), "1");
 }
 
+TEST_F(ClientTest, AButtonTakesOnlyClicksInsideItsOwnArea) {
+  auto c = make(R"(
+state s
+  image 确定.bmp 100 100
+  on click left image 确定.bmp : record pressed
+)");
+  const Template* button = shared_assets()->find_template("确定.bmp");
+  ASSERT_NE(button, nullptr);
+  const int right = 100 + button->image.width, bottom = 100 + button->image.height;
+  // An offset 20 px off, or one past an edge, misses; the last pixel inside does not.
+  click_at(*c, right + 19, 105);
+  click_at(*c, right, 105);
+  click_at(*c, 105, bottom);
+  click_at(*c, 99, 105);
+  EXPECT_EQ(kinds(*c, "miss").size(), 4u);
+  EXPECT_TRUE(kinds(*c, "pressed").empty());
+  click_at(*c, right - 1, bottom - 1);
+  click_at(*c, 100, 100);
+  EXPECT_EQ(kinds(*c, "pressed").size(), 2u);
+}
+
 TEST_F(ClientTest, ADecoyTakesTheClickAndRecordsIt) {
   auto c = make(R"(
 state s
