@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/text.h"
+#include "simulator/art.h"
 #include "simulator/background.h"
 
 namespace orvo::sim {
@@ -68,6 +69,24 @@ bool whole_number(const std::string& text, std::int64_t& out) {
   }
   if (start) out = -out;
   return true;
+}
+
+// Whether the index-th of a copy's opaque pixels (row-major) is left out:
+// exactly floor(count * percent / 100) of every count, spread evenly, and the
+// same whatever part of the canvas is drawn.
+bool covered(int index, int percent) {
+  return (index + 1) * percent / 100 > index * percent / 100;
+}
+
+// Each channel moved towards the middle: template levels are 0, 85, 170 and
+// 255, so every channel ends exactly `by` from the template's.
+std::uint32_t shaded(std::uint32_t pixel, int by) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int c = static_cast<int>((pixel >> shift) & 0xFF);
+    out |= static_cast<std::uint32_t>(c < 128 ? c + by : c - by) << shift;
+  }
+  return out;
 }
 
 const char* click_name(ClickKind kind) {
@@ -339,11 +358,13 @@ bool Client::rule_matches_click(const Block& block, const Rule& rule, ClickKind 
   return holds(rule.conditions);
 }
 
-bool Client::fire_first(const std::function<bool(const Block&, const Rule&)>& matches) {
+bool Client::fire_first(const std::function<bool(const Block&, const Rule&)>& matches,
+                        const std::string& ignored_as) {
   for (const Block* block : active_blocks())
     for (const auto& rule : block->rules)
       if (matches(*block, rule)) {
-        run_actions(rule.actions, 0);
+        if (busy(*block)) record("ignored", ignored_as);
+        else run_actions(rule.actions, 0);
         return true;
       }
   return false;
@@ -502,40 +523,74 @@ void Client::move_to(int x, int y) {
   if (scenario_->record_moves) record("move", std::to_string(x) + ',' + std::to_string(y));
 }
 
+bool Client::busy(const Block& block) const {
+  if (block.busy_ms <= 0) return false;
+  const auto shown = shown_at_.find(block.name);
+  const std::int64_t since = !block.is_panel ? entered_at_ : shown == shown_at_.end() ? 0 : shown->second;
+  return now() - since < block.busy_ms;
+}
+
+const Element* Client::decoy_at(const Block& block, int x, int y) const {
+  for (const auto& e : block.elements)
+    if (e.decoy && visible(e) && contains(element_rect(e), x, y)) return &e;
+  return nullptr;
+}
+
+std::optional<std::size_t> Client::list_item_at(const Element& list, int x, int y) const {
+  const int row = y >= list.y ? (y - list.y) / list.row_height : -1;
+  const auto offset = list_offsets_.find(list.name);
+  const std::size_t index = static_cast<std::size_t>(row + (offset == list_offsets_.end() ? 0 : offset->second));
+  if (row < 0 || row >= list.visible_rows || index >= list.items.size()) return std::nullopt;
+  const Template* t = assets_->find_template(list.items[index].image);
+  const int w = t ? t->image.width : 0;
+  if (x < list.x || x >= list.x + w) return std::nullopt;
+  return index;
+}
+
 void Client::click(ClickKind kind) {
   std::lock_guard lock(mutex_);
   advance_locked();
   const int x = pointer_x_, y = pointer_y_;
   const std::string where = std::string(click_name(kind)) + ' ' + std::to_string(x) + ',' + std::to_string(y);
   for (const Block* block : active_blocks()) {
+    if (const Element* decoy = decoy_at(*block, x, y)) {
+      record("bad-decoy", decoy->name + ' ' + where);
+      return;
+    }
+    const auto takes = [&](const Element& e) {
+      if (kind == ClickKind::right || !visible(e)) return false;
+      if (e.kind == Element::Kind::field) return contains(e.rect, x, y);
+      return e.kind == Element::Kind::list && list_item_at(e, x, y).has_value();
+    };
+    const auto rule_takes = [&](const Rule& r) { return rule_matches_click(*block, r, kind, x, y); };
+    if (busy(*block) && (std::any_of(block->elements.begin(), block->elements.end(), takes) ||
+                         std::any_of(block->rules.begin(), block->rules.end(), rule_takes))) {
+      record("ignored", "click " + where);
+      return;
+    }
+    // A field takes the focus; the first list row hit is selected.
     bool took = false;
-    if (kind != ClickKind::right) {
-      for (const auto& e : block->elements) {
-        if (!visible(e)) continue;
-        if (e.kind == Element::Kind::field && contains(e.rect, x, y)) {
-          if (focus_ != e.name) ++version_;
-          focus_ = e.name;
-          took = true;
-        } else if (e.kind == Element::Kind::list && !took) {
-          const int row = y >= e.y ? (y - e.y) / e.row_height : -1;
-          const std::size_t index = static_cast<std::size_t>(row + list_offsets_[e.name]);
-          if (row < 0 || row >= e.visible_rows || index >= e.items.size()) continue;
-          const Template* t = assets_->find_template(e.items[index].image);
-          const int w = t ? t->image.width : 0;
-          if (x < e.x || x >= e.x + w) continue;
-          variables_[e.name] = e.items[index].value;
-          ++version_;
-          record("select", e.name + ' ' + e.items[index].value);
-          took = true;
-        }
+    for (const auto& e : block->elements) {
+      if (!takes(e)) continue;
+      if (e.kind == Element::Kind::field) {
+        if (focus_ != e.name) ++version_;
+        focus_ = e.name;
+        took = true;
+      } else if (!took) {
+        const std::size_t index = *list_item_at(e, x, y);
+        variables_[e.name] = e.items[index].value;
+        ++version_;
+        record("select", e.name + ' ' + e.items[index].value);
+        took = true;
       }
     }
-    for (const auto& rule : block->rules)
-      if (rule_matches_click(*block, rule, kind, x, y)) {
-        record("click", where);
-        run_actions(rule.actions, 0);
-        return;
-      }
+    // Rules see the focus and selection the click just made.
+    if (const auto rule = std::find_if(block->rules.begin(), block->rules.end(), rule_takes);
+        rule != block->rules.end()) {
+      record("click", where);
+      run_actions(rule->actions, 0);
+      return;
+    }
     if (took) {
       record("click", where);
       return;
@@ -543,6 +598,16 @@ void Client::click(ClickKind kind) {
     if (block->modal) break;
   }
   record("miss", where);
+}
+
+void Client::found(const std::string& name, int x, int y) {
+  std::lock_guard lock(mutex_);
+  for (const Block* block : active_blocks())
+    for (const auto& e : block->elements)
+      if (e.decoy && e.x == x && e.y == y && template_file_path(e.name) == template_file_path(name) && visible(e)) {
+        record("bad-found", name + ' ' + std::to_string(x) + ',' + std::to_string(y));
+        return;
+      }
 }
 
 void Client::wheel(int notches) {
@@ -553,10 +618,14 @@ void Client::wheel(int notches) {
   const int count = notches < -120 || notches > 120 ? 120 : std::abs(notches);
   for (int n = 0; n < count; ++n) {
     record("wheel", std::to_string(step));
-    bool scrolled = false;
+    bool scrolled = false, blocked = false;
     for (const Block* block : active_blocks()) {
       for (const auto& e : block->elements)
         if (e.kind == Element::Kind::list && visible(e) && contains(e.rect, pointer_x_, pointer_y_)) {
+          if (busy(*block)) {
+            blocked = true;
+            break;
+          }
           const int most = std::max(0, static_cast<int>(e.items.size()) - e.visible_rows);
           int& offset = list_offsets_[e.name];
           offset = std::clamp(offset - step, 0, most);
@@ -564,17 +633,20 @@ void Client::wheel(int notches) {
           scrolled = true;
           break;
         }
-      if (scrolled) break;
+      if (scrolled || blocked) break;
     }
     if (!scrolled) record("ignored", "wheel " + std::to_string(step));
   }
 }
 
-const Element* Client::focused_field() const {
+const Element* Client::focused_field(const Block** in) const {
   if (focus_.empty()) return nullptr;
   for (const Block* block : active_blocks())
     for (const auto& e : block->elements)
-      if (e.kind == Element::Kind::field && e.name == focus_ && visible(e)) return &e;
+      if (e.kind == Element::Kind::field && e.name == focus_ && visible(e)) {
+        if (in) *in = block;
+        return &e;
+      }
   return nullptr;
 }
 
@@ -585,7 +657,12 @@ void Client::key_down(int vk, const std::string& typed) {
   advance_locked();
   record("keydown", std::to_string(vk));
   if (held_.insert(vk).second) ++version_;
-  if (const Element* field = focused_field()) {
+  const Block* field_block = nullptr;
+  if (const Element* field = focused_field(&field_block)) {
+    if (busy(*field_block)) {
+      record("ignored", "key " + std::to_string(vk));
+      return;
+    }
     // The caret stays at the end of the text: Delete has nothing after it.
     if (vk == 8 || vk == 46) {
       if (vk == 8 && !fields_[focus_].empty()) {
@@ -599,9 +676,9 @@ void Client::key_down(int vk, const std::string& typed) {
       return;
     }
   }
-  const bool fired = fire_first([&](const Block&, const Rule& r) {
-    return r.event == Rule::Event::key && r.key == vk && holds(r.conditions);
-  });
+  const bool fired = fire_first(
+      [&](const Block&, const Rule& r) { return r.event == Rule::Event::key && r.key == vk && holds(r.conditions); },
+      "key " + std::to_string(vk));
   if (!fired) record("ignored", "key " + std::to_string(vk));
 }
 
@@ -615,8 +692,11 @@ void Client::key_up(int vk) {
 void Client::type(const std::string& text) {
   std::lock_guard lock(mutex_);
   advance_locked();
-  if (const Element* field = focused_field()) type_into(*field, text);
-  else record("lost", text);
+  const Block* field_block = nullptr;
+  const Element* field = focused_field(&field_block);
+  if (!field) record("lost", text);
+  else if (busy(*field_block)) record("ignored", "type " + field->name + ' ' + text);
+  else type_into(*field, text);
 }
 
 void Client::type_into(const Element& field, const std::string& text) {
@@ -631,9 +711,11 @@ void Client::type_into(const Element& field, const std::string& text) {
   ++version_;
   record("type", field.name + ' ' + text);
   const std::string typed_into = field.name;
-  fire_first([&](const Block&, const Rule& r) {
-    return r.event == Rule::Event::type && r.field == typed_into && holds(r.conditions);
-  });
+  fire_first(
+      [&](const Block&, const Rule& r) {
+        return r.event == Rule::Event::type && r.field == typed_into && holds(r.conditions);
+      },
+      "type " + typed_into);
 }
 
 void Client::type_lost(const std::string& text, const std::string& why) {
@@ -669,27 +751,35 @@ void Client::render_with_seed(const engine::Rect& rect, engine::Image& out, std:
 }
 
 void Client::draw(const Element& e, const engine::Rect& r, engine::Image& out) const {
-  const auto blit = [&](const std::string& name, int left, int top) {
+  const auto blit = [&](const std::string& name, int left, int top, int shade = 0, int cover = 0) {
     const Template* t = assets_->find_template(name);
     if (!t) return;
-    const engine::Rect area = intersect(r, {left, top, left + t->image.width, top + t->image.height});
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) {
-        const std::uint32_t p = t->image.at(x - left, y - top);
-        if (!(t->transparent && p == t->key)) out.at(x - r.left, y - r.top) = p;
+    // The whole template is walked, so that a covered pixel is the same one
+    // whatever part of the canvas is drawn.
+    int opaque = 0;
+    for (int y = 0; y < t->image.height; ++y)
+      for (int x = 0; x < t->image.width; ++x) {
+        const std::uint32_t p = t->image.at(x, y);
+        if (t->transparent && p == t->key) continue;
+        if (cover > 0 && covered(opaque++, cover)) continue;
+        if (contains(r, left + x, top + y)) out.at(left + x - r.left, top + y - r.top) = shade ? shaded(p, shade) : p;
       }
   };
   switch (e.kind) {
     case Element::Kind::image:
-      blit(e.name, e.x, e.y);
+      blit(e.name, e.x, e.y, e.shade, e.cover);
       break;
     case Element::Kind::word: {
       const WordMask* w = assets_->find_word(e.name);
       if (!w) return;
-      const engine::Rect area = intersect(r, {e.x, e.y, e.x + w->width, e.y + w->height});
-      for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-          if (w->at(x - e.x, y - e.y)) out.at(x - r.left, y - r.top) = e.colour;
+      // A word is compared cell by cell, ink and blank alike: a covered
+      // cell is drawn the wrong way round.
+      for (int y = 0; y < w->height; ++y)
+        for (int x = 0; x < w->width; ++x) {
+          const bool wrong = e.cover > 0 && covered(y * w->width + x, e.cover);
+          if (w->at(x, y) != wrong && contains(r, e.x + x, e.y + y))
+            out.at(e.x + x - r.left, e.y + y - r.top) = e.colour;
+        }
       break;
     }
     case Element::Kind::box:

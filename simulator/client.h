@@ -33,7 +33,10 @@ namespace orvo::sim {
 //   miss    "left 10,10"               a click that hit nothing
 //   type    "account user1"            text typed into a field
 //   lost    "user1"                    text typed with no field focused
-//   ignored "key 27" / "wheel -1"      a key or wheel notch nothing took
+//   ignored "key 27" / "wheel -1"      a key or wheel notch nothing took, or
+//           "click left 5,5"           input a busy state or panel would take
+//   bad-decoy "确定.bmp left 5,5"      a click on a decoy
+//   bad-found "确定.bmp 5,5"           a search that found a decoy
 //   select  "nation 吴国"              a list item clicked
 //   launch, activate                   the launcher / taskbar actions
 //   error   "..."                      a scenario problem met while running
@@ -97,6 +100,11 @@ class Client {
   // Runs the timed rules that are due.
   void advance();
 
+  // A search found template `name` with its top-left at x, y: a decoy
+  // drawn exactly there is recorded as "bad-found" (the in-process host
+  // reports each search it makes).
+  void found(const std::string& name, int x, int y);
+
   // Draws the part rect of the canvas (clipped to it) into out. Each call
   // is a new frame of background noise unless the scenario keeps it still.
   void render(const engine::Rect& rect, engine::Image& out);
@@ -123,8 +131,13 @@ class Client {
   void record(const std::string& kind, const std::string& detail);
   void advance_locked();
   void restart_timed_rules(const Block& block);
-  // The field with the focus, if it is shown.
-  const Element* focused_field() const;
+  // The field with the focus, if it is shown, and the block it is in.
+  const Element* focused_field(const Block** in = nullptr) const;
+  // Still opening (busy_ms): takes no input.
+  bool busy(const Block& block) const;
+  const Element* decoy_at(const Block& block, int x, int y) const;
+  // The list item a click at x, y selects.
+  std::optional<std::size_t> list_item_at(const Element& list, int x, int y) const;
   void type_into(const Element& field, const std::string& text);
   void enter_state(const std::string& name);
   void run_actions(const std::vector<Action>& actions, int depth);
@@ -137,7 +150,9 @@ class Client {
   bool visible(const Element& e) const;
   engine::Rect element_rect(const Element& e) const;
   bool rule_matches_click(const Block& block, const Rule& rule, ClickKind kind, int x, int y) const;
-  bool fire_first(const std::function<bool(const Block&, const Rule&)>& matches);
+  // Runs the first matching rule, topmost block first; one of a busy block
+  // is recorded as ignored_as instead.
+  bool fire_first(const std::function<bool(const Block&, const Rule&)>& matches, const std::string& ignored_as);
   void draw(const Element& e, const engine::Rect& rect, engine::Image& out) const;
 
   std::shared_ptr<const Scenario> scenario_;

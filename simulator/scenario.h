@@ -84,6 +84,18 @@ struct Element {
   int row_height = 0;       // list
   int visible_rows = 0;     // list
   std::vector<ListItem> items;  // list
+  // image, word: a copy the script must never find or click (a wrong
+  // rectangle, direction or similarity would reach it); a click on it is
+  // recorded as "bad-decoy" and goes no further.
+  bool decoy = false;
+  // image: every channel of every drawn pixel moved this far towards the
+  // middle (0..127), so the copy is found only with a colour delta of at
+  // least this much per channel.
+  int shade = 0;
+  // image, word: this percentage of the opaque pixels is not drawn (of a
+  // word's cells, drawn the wrong way round), spread evenly, so the copy is
+  // found only at a similarity of at most 1 - cover/100.
+  int cover = 0;
   std::vector<Condition> conditions;
   int line = 0;
 };
@@ -95,6 +107,9 @@ struct Block {
   std::vector<Element> elements;  // drawn in order
   std::vector<Rule> rules;        // the first that matches an event runs
   std::vector<std::string> panels;  // state: the panels it may show, bottom first
+  // For this long after it is entered (shown) the block takes no input: what
+  // it would take is recorded "ignored", as a dialog that is still opening.
+  int busy_ms = 0;
   int line = 0;
 };
 

@@ -210,6 +210,11 @@ class Parser {
       element(line, t);
     } else if (k == "item") {
       item(t);
+    } else if (k == "busy") {
+      int ms = 0;
+      if (!current_ || t.size() != 2 || !parse_int(t[1], ms) || ms < 0)
+        return error("'busy MILLISECONDS' belongs in a state or panel");
+      current_->busy_ms = ms;
     } else if (k == "use") {
       if (!current_ || current_->is_panel || t.size() != 2) return error("'use PANEL' belongs in a state");
       current_->panels.push_back(t[1]);
@@ -338,13 +343,16 @@ class Parser {
     const std::string& k = t[0];
     if (k == "image") {
       e.kind = Element::Kind::image;
-      if (t.size() != 4 || !parse_int(t[2], e.x) || !parse_int(t[3], e.y)) return error("expected: image NAME X Y");
+      if (t.size() < 4 || !parse_int(t[2], e.x) || !parse_int(t[3], e.y))
+        return error("expected: image NAME X Y [decoy] [shade N] [cover PCT]");
       e.name = t[1];
+      if (!copy_options(t, 4, e)) return;
     } else if (k == "word") {
       e.kind = Element::Kind::word;
-      if (t.size() != 5 || !parse_colour(t[2], e.colour) || !parse_int(t[3], e.x) || !parse_int(t[4], e.y))
-        return error("expected: word WORD RRGGBB X Y");
+      if (t.size() < 5 || !parse_colour(t[2], e.colour) || !parse_int(t[3], e.x) || !parse_int(t[4], e.y))
+        return error("expected: word WORD RRGGBB X Y [decoy] [cover PCT]");
       e.name = t[1];
+      if (!copy_options(t, 5, e)) return;
     } else if (k == "box") {
       e.kind = Element::Kind::box;
       if (t.size() != 6 || !parse_colour(t[1], e.colour) || !rect_of(t, 2, e.rect))
@@ -381,6 +389,33 @@ class Parser {
     if (e.kind == Element::Kind::field) fields_.insert(e.name);
     if (e.kind == Element::Kind::list) lists_.insert(e.name);
     current_->elements.push_back(std::move(e));
+  }
+
+  // The options of a drawn copy after its position: decoy, shade N (images
+  // only), cover PCT.
+  bool copy_options(const std::vector<std::string>& t, std::size_t from, Element& e) {
+    const auto bad = [&](const std::string& why) {
+      error(why);
+      return false;
+    };
+    for (std::size_t i = from; i < t.size(); ++i) {
+      int n = 0;
+      const bool has_number = i + 1 < t.size() && parse_int(t[i + 1], n);
+      if (t[i] == "decoy") {
+        e.decoy = true;
+      } else if (t[i] == "shade" && e.kind == Element::Kind::image) {
+        if (!has_number || n < 0 || n > 127) return bad("shade takes 0..127 (per channel)");
+        e.shade = n;
+        ++i;
+      } else if (t[i] == "cover") {
+        if (!has_number || n < 0 || n > 100) return bad("cover takes a percentage, 0..100");
+        e.cover = n;
+        ++i;
+      } else {
+        return bad("unknown " + t[0] + " option '" + t[i] + "'");
+      }
+    }
+    return true;
   }
 
   void item(const std::vector<std::string>& t) {

@@ -155,6 +155,18 @@ std::string SimulatedEngine::cached_search(const std::string& key, Search search
   return *result;
 }
 
+std::string SimulatedEngine::noted(const std::string& names, const std::string& result) {
+  // "index|x|y": the client learns what was found, so that a decoy found
+  // shows in its record even when the script never clicks it.
+  const auto parts = split(result, "|");
+  if (parts.size() != 3) return result;
+  const int index = to_int(parts[0]);
+  const auto list = split(names, "|");
+  if (index >= 0 && static_cast<std::size_t>(index) < list.size())
+    client_->found(list[static_cast<std::size_t>(index)], to_int(parts[1]), to_int(parts[2]));
+  return result;
+}
+
 std::string SimulatedEngine::ver() { return engine_.Ver(); }
 
 int SimulatedEngine::set_path(const std::string& folder) {
@@ -184,7 +196,7 @@ std::string SimulatedEngine::find_pic_e(int left, int top, int right, int bottom
                           ',' + std::to_string(bottom) + '\x1f' + names + '\x1f' + delta_color + '\x1f' +
                           number_text(similarity) + '\x1f' + std::to_string(direction);
   return cached_search(key, [&] {
-    return engine_.FindPicE(left, top, right, bottom, names, delta_color, similarity, direction);
+    return noted(names, engine_.FindPicE(left, top, right, bottom, names, delta_color, similarity, direction));
   });
 }
 
@@ -193,7 +205,7 @@ std::string SimulatedEngine::find_str_e(int left, int top, int right, int bottom
   const std::string key = "str\x1f" + std::to_string(left) + ',' + std::to_string(top) + ',' + std::to_string(right) +
                           ',' + std::to_string(bottom) + '\x1f' + words + '\x1f' + colors + '\x1f' +
                           number_text(similarity);
-  return cached_search(key, [&] { return engine_.FindStrE(left, top, right, bottom, words, colors, similarity); });
+  return cached_search(key, [&] { return noted(words, engine_.FindStrE(left, top, right, bottom, words, colors, similarity)); });
 }
 
 int SimulatedEngine::move_to(int x, int y) { return input(engine_.MoveTo(x, y)); }

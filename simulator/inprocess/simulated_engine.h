@@ -79,6 +79,8 @@ class SimulatedEngine final : public AutomationEngine {
  private:
   template <typename Search>
   std::string cached_search(const std::string& key, Search search);
+  // Tells the client what a search found; returns the result.
+  std::string noted(const std::string& names, const std::string& result);
   void spend(std::int64_t ms);
   int input(int result);
 

@@ -146,6 +146,88 @@ state s
   EXPECT_EQ(kinds(*c, "behind").size(), 1u);
 }
 
+TEST_F(ClientTest, ABusyPanelOrStateIgnoresInputUntilItHasBeenShownLongEnough) {
+  auto c = make(R"(
+panel dialog
+  busy 500
+  image 确定.bmp 100 100
+  field name 300 100 400 120
+  on click left image 确定.bmp : record pressed; hide dialog
+  on key enter : record entered
+state s
+  busy 300
+  use dialog
+  on key esc : record escaped
+  on key M : show dialog
+  on click left 0 0 50 50 : record corner
+)");
+  // The state is busy, but the click it does not take still misses as before.
+  click_at(*c, 10, 10);
+  c->key_down(27);
+  click_at(*c, 60, 60);
+  now += 300;
+  c->key_down(27);
+  EXPECT_EQ(kinds(*c, "ignored"), (std::vector<std::string>{"click left 10,10", "key 27"}));
+  EXPECT_EQ(kinds(*c, "miss"), std::vector<std::string>{"left 60,60"});
+  EXPECT_EQ(kinds(*c, "escaped").size(), 1u);
+
+  c->key_down('M');
+  now += 499;
+  click_at(*c, 102, 102);
+  c->key_down(13);
+  click_at(*c, 310, 110);  // the field does not take the focus either
+  EXPECT_EQ(c->value("focus"), "");
+  EXPECT_TRUE(kinds(*c, "pressed").empty());
+  EXPECT_TRUE(kinds(*c, "entered").empty());
+  now += 1;
+  c->key_down(13);
+  click_at(*c, 102, 102);
+  EXPECT_EQ(kinds(*c, "entered").size(), 1u);
+  EXPECT_EQ(kinds(*c, "pressed").size(), 1u);
+
+  // Shown again, it is busy again.
+  c->key_down('M');
+  click_at(*c, 102, 102);
+  EXPECT_EQ(kinds(*c, "pressed").size(), 1u);
+  EXPECT_EQ(c->value("dialog"), "1");
+}
+
+TEST_F(ClientTest, AButtonTakesOnlyClicksInsideItsOwnArea) {
+  auto c = make(R"(
+state s
+  image 确定.bmp 100 100
+  on click left image 确定.bmp : record pressed
+)");
+  const Template* button = shared_assets()->find_template("确定.bmp");
+  ASSERT_NE(button, nullptr);
+  const int right = 100 + button->image.width, bottom = 100 + button->image.height;
+  // An offset 20 px off, or one past an edge, misses; the last pixel inside does not.
+  click_at(*c, right + 19, 105);
+  click_at(*c, right, 105);
+  click_at(*c, 105, bottom);
+  click_at(*c, 99, 105);
+  EXPECT_EQ(kinds(*c, "miss").size(), 4u);
+  EXPECT_TRUE(kinds(*c, "pressed").empty());
+  click_at(*c, right - 1, bottom - 1);
+  click_at(*c, 100, 100);
+  EXPECT_EQ(kinds(*c, "pressed").size(), 2u);
+}
+
+TEST_F(ClientTest, ADecoyTakesTheClickAndRecordsIt) {
+  auto c = make(R"(
+state s
+  image 确定.bmp 100 100
+  image 确定.bmp 100 200 decoy
+  on click left image 确定.bmp : record pressed
+)");
+  click_at(*c, 102, 202, ClickKind::right);
+  click_at(*c, 102, 202);
+  EXPECT_EQ(kinds(*c, "bad-decoy"), (std::vector<std::string>{"确定.bmp right 102,202", "确定.bmp left 102,202"}));
+  EXPECT_TRUE(kinds(*c, "pressed").empty());
+  click_at(*c, 102, 102);
+  EXPECT_EQ(kinds(*c, "pressed").size(), 1u);
+}
+
 TEST_F(ClientTest, FieldsTakeFocusTextAndEditingKeys) {
   auto c = make(R"(
 state s

@@ -116,6 +116,29 @@ state s
   EXPECT_FALSE(parse_scenario("state s\n", "t.scn").scenario->record_moves);
 }
 
+TEST(ScenarioParser, ReadsDecoysShadesCoversAndBusyTimes) {
+  const ParseResult parsed = parse_scenario(R"(
+state s
+  busy 400
+  image a.bmp 1 2 decoy shade 40 cover 10 if ready
+  word 南郊 ffffff 5 6 cover 15 decoy
+  image a.bmp 1 2
+)", "t.scn");
+  ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+  const Block& s = parsed.scenario->states.front();
+  EXPECT_EQ(s.busy_ms, 400);
+  const Element& image = s.elements[0];
+  EXPECT_TRUE(image.decoy);
+  EXPECT_EQ(image.shade, 40);
+  EXPECT_EQ(image.cover, 10);
+  EXPECT_EQ(image.conditions.size(), 1u);
+  EXPECT_TRUE(s.elements[1].decoy);
+  EXPECT_EQ(s.elements[1].cover, 15);
+  // The same template twice: two copies, the second a plain one.
+  EXPECT_FALSE(s.elements[2].decoy);
+  EXPECT_EQ(s.elements[2].cover, 0);
+}
+
 TEST(ScenarioParser, StartDefaultsToTheFirstState) {
   const ParseResult parsed = parse_scenario("state a\nstate b\n", "x.scn");
   ASSERT_TRUE(parsed.scenario);
@@ -184,6 +207,13 @@ TEST(ScenarioParser, RefusesMalformedInputWithItsLine) {
       {"state s\non enter if !held 300 : goto s", "expected held CODE"},
       {"record clicks\nstate s", "expected: record moves"},
       {"state s\non key f13 : goto s", "expected: on key CODE"},
+      {"state s\nimage a.bmp 1 2 shade", "shade takes 0..127"},
+      {"state s\nimage a.bmp 1 2 shade 128", "shade takes 0..127"},
+      {"state s\nimage a.bmp 1 2 cover 101", "cover takes a percentage"},
+      {"state s\nimage a.bmp 1 2 bright", "unknown image option 'bright'"},
+      {"state s\nword w ffffff 1 2 shade 3", "unknown word option 'shade'"},
+      {"busy 300\nstate s", "'busy MILLISECONDS' belongs in a state or panel"},
+      {"state s\nbusy -1", "'busy MILLISECONDS'"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = parse_scenario(c.text, "t.scn");
