@@ -12,8 +12,10 @@
 #include "accounts/program_state.h"
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
+#include "app/single_instance_win.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "ui/control_layout.h"
 #include "ui/handlers.h"
 #include "ui/status_log.h"
 #include "ui/win/control_window.h"
@@ -41,6 +43,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // engine objects live in any apartment and are called from every worker.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
+  // Before anything slow: a second copy in this folder only points at the
+  // first.
+  orvo::FolderClaim claim(orvo::current_folder());
+  if (!claim.claimed()) {
+    claim.tell_and_bring_owner_forward(orvo::control_window_spec().title);
+    return 0;
+  }
+
   orvo::WindowsProvisioningHost host;
   Engines engines;
   engines.pool.reserve(orvo::kMaxRows);
@@ -65,6 +75,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   orvo::WinClientPlatform platform;
   orvo::ControlWindow window(state.roster, state.controls);
+  status_log.on_failure(
+      [&window](const std::string& reason) { window.show_notice(orvo::status_log_failure_text(reason)); });
   orvo::ControlHandlers handlers(orvo::HandlerDependencies{
       state, window, program_folder,
       [&] {
@@ -73,7 +85,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       },
       [&] { orvo::number_game_windows(state.session, platform); },
       [&] { orvo::end_checked_clients(state.session, state.roster, state.row_workers, platform); }});
-  if (window.create(handlers)) window.run();
+  if (window.create(handlers)) {
+    claim.publish_window(window.handle());
+    window.run();
+  }
 
   state.roster.set_status_observer(nullptr);
   // Every worker ends by its stop token; none is killed. One stuck inside a

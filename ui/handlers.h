@@ -46,7 +46,6 @@ class ControlHandlers final : public WindowEvents {
  private:
   void stop_all();
   void mark_login_stopped();
-  void start_feature(const Feature& feature);
   void choose_account_file();
   void choose_game_program();
   // Tells the user what went wrong with the account file; a malformed one

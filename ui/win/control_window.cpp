@@ -292,6 +292,15 @@ LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
     case kRosterChangedMessage:
       on_roster_changed();
       return 0;
+    case kNoticeMessage: {
+      std::string notice;
+      {
+        std::lock_guard lock(notice_mutex_);
+        notice = notice_;
+      }
+      SetWindowTextW(window_, wide(std::string(control_window_spec().title) + "　" + notice).c_str());
+      return 0;
+    }
     case WM_TIMER:
       if (wparam == kRosterTimer) {
         KillTimer(window_, kRosterTimer);
@@ -461,6 +470,14 @@ std::optional<std::string> ControlWindow::choose_file(const std::string& filter,
 
 void ControlWindow::show_message(const std::string& text) {
   MessageBoxW(window_, wide(text).c_str(), wide(control_window_spec().title).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void ControlWindow::show_notice(const std::string& text) {
+  {
+    std::lock_guard lock(notice_mutex_);
+    notice_ = text;
+  }
+  if (HWND window = window_) PostMessageW(window, kNoticeMessage, 0, 0);
 }
 
 void ControlWindow::close() {
