@@ -79,7 +79,13 @@ wintool wait "征途启动器" 60000 >/dev/null
 wintool click "$orvo_title" 全部停止
 check 'wait_for "[ \"\$(roster_statuses | sort -u)\" = 停止 ]" 20' "every row reads 停止"
 check '[ "$(ls "$orvo_dest"/records | wc -l)" -eq 1 ]' "one client was started"
-wintool click "$orvo_title" 一键登录
+# The stopped login winds down after the rows read 停止 and ignores 一键登录
+# until it has ended: click until a new one marks the rows.
+login_starts_again() {
+  wintool click "$orvo_title" 一键登录
+  wait_for "[ \"\$(roster_statuses | sort -u)\" != 停止 ]" 5
+}
+check 'wait_for login_starts_again 60' "一键登录 starts a new login"
 check 'wintool wait-status "$orvo_title" 游戏已登录 300000' "every row logs in"
 check '[ "$(entered)" -eq 2 ]' "both clients entered the game"
 typed_into_launcher=$(cat "$orvo_dest"/records/*.txt | awk -F'\t' '$2 == "launcher" && $3 == "type"' | wc -l)
