@@ -96,7 +96,15 @@ AccountFile parse_account_file(std::string_view bytes) {
   return file;
 }
 
-AccountFile load_account_file(const std::string& utf8_path) {
+std::string pasted_path(std::string_view text) {
+  constexpr std::string_view kAround = " \t\r\n\"";
+  const std::size_t first = text.find_first_not_of(kAround);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kAround) - first + 1));
+}
+
+AccountFile load_account_file(const std::string& typed_path) {
+  const std::string utf8_path = pasted_path(typed_path);
   AccountFile file;
   file.status = AccountFileStatus::unreadable;
   if (utf8_path.empty()) {

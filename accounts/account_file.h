@@ -55,7 +55,13 @@ std::string decode_user_text(std::string_view bytes);
 // "=", password the text between the first and the second "=".
 AccountFile parse_account_file(std::string_view bytes);
 
-// Reads and parses the file at a UTF-8 path.
+// A path as the user pasted it into a text box: without the double quotes
+// around it (Explorer's 复制为路径 adds them), the line break a copy from a
+// text editor brings along, and blanks before or after. Windows names hold
+// none of these there, so nothing of a real path is lost.
+std::string pasted_path(std::string_view text);
+
+// Reads and parses the file at a UTF-8 path (as pasted_path takes it).
 AccountFile load_account_file(const std::string& utf8_path);
 
 // Empties the roster and appends one ticked row per account: number, account,

@@ -35,10 +35,21 @@ bool RowWorkers::mark_rows(const std::string& text, int per_row_pause_ms, std::u
 
 void RowWorkers::start_feature_rows(WorkerList& list, const WorkerEntry& entry, const std::string& mark_text,
                                     int mark_pause_ms, std::optional<int> settle_ms, int spacing_ms,
-                                    int row_window_count) {
+                                    int row_window_count, EarlierWorkers earlier) {
   const std::uint64_t stops_seen = stops_.load();
   list.clear();
   const int last = std::min(row_window_count, kMaxRows);
+  const bool replace = earlier == EarlierWorkers::replaced;
+  // Two scripts on one window fight over its mouse and keys (a second 起号
+  // ran a second chain and a second quest clicker on every row): the rows
+  // about to start let go of their earlier workers first, all at once, so
+  // that none of them writes over the start marks.
+  if (replace) {
+    std::vector<AccountRow> starting;
+    for (AccountRow row = 1; row <= last; ++row)
+      if (roster_.is_ticked(row)) starting.push_back(row);
+    replace_earlier_workers(starting);
+  }
   // The ticked rows are marked once, when the first of them starts: marking
   // them all again before every start made n rows wait n² mark pauses (200
   // rows at 50 ms: over half an hour), and a stop-all pressed meanwhile
@@ -50,10 +61,21 @@ void RowWorkers::start_feature_rows(WorkerList& list, const WorkerEntry& entry, 
       marked = true;
       if (settle_ms) precise_sleep(*settle_ms);
       if (stops_.load() != stops_seen) return;
+      // A row ticked during the pauses of this start.
+      if (replace) replace_earlier_workers({row});
       list.append(row, workers_.start_worker(entry, row));
     }
     precise_sleep(spacing_ms);
   }
+}
+
+void RowWorkers::replace_earlier_workers(const std::vector<AccountRow>& rows) {
+  std::vector<WorkerHandlePtr> stopped;
+  for (AccountRow row : rows) {
+    std::vector<WorkerHandlePtr> workers = workers_.stop_row(row);
+    stopped.insert(stopped.end(), workers.begin(), workers.end());
+  }
+  if (!stopped.empty()) join_all_within(stopped, kStopGraceMs);
 }
 
 void RowWorkers::stop_checked_workers() {
@@ -156,6 +178,15 @@ void RowWorkers::stop_rows_and_wait(AccountRow first, AccountRow last) {
     stopped.insert(stopped.end(), workers.begin(), workers.end());
   }
   join_all_within(stopped, kStopGraceMs);
+}
+
+void RowWorkers::stop_rows_beyond(int row_count) {
+  for (AccountRow row = std::max(row_count, 0) + 1; row <= kMaxRows; ++row) {
+    if (workers_.workers_of_row(row).empty()) continue;
+    // The stop text first: nothing the workers write on their way out lands.
+    row_controls_.stop(row);
+    workers_.stop_row(row);
+  }
 }
 
 void RowWorkers::stop_every_row() {

@@ -30,6 +30,17 @@ namespace orvo {
 // writes "停止" anyway (a worker inside a long engine call ends after it).
 inline constexpr std::int64_t kStopGraceMs = 2000;
 
+// What a feature start does with the workers its rows still run.
+enum class EarlierWorkers {
+  // A row runs one script at a time: the row's earlier workers (the main
+  // worker of any earlier start and the keepers it started) are stopped,
+  // and have unwound (at most kStopGraceMs), before its new worker starts.
+  replaced,
+  // The start is a message to the scripts that run (下一点 to the routes):
+  // they go on beside it.
+  kept,
+};
+
 class RowWorkers {
  public:
   RowWorkers(Roster& roster, RowControls& row_controls, Workers& workers);
@@ -50,10 +61,11 @@ class RowWorkers {
   // to list; after each i a pause of spacing_ms. Emptying the list forgets
   // nothing that stop-all needs: the workers stay known to Workers. A
   // stop-all that comes during the procedure ends it: nothing more is
-  // marked or started.
+  // marked or started. The rows' earlier workers are stopped first unless
+  // earlier says they are kept.
   void start_feature_rows(WorkerList& list, const WorkerEntry& entry, const std::string& mark_text,
                           int mark_pause_ms, std::optional<int> settle_ms, int spacing_ms,
-                          int row_window_count);
+                          int row_window_count, EarlierWorkers earlier = EarlierWorkers::replaced);
 
   // Stop-all's body: every ticked row's RowControl reads "停止" at once and
   // every live worker of the row is stopped; after the stopped workers have
@@ -73,6 +85,12 @@ class RowWorkers {
   // Stops every worker of rows first..last (a new login replaces them) and
   // waits for them to unwind, at most kStopGraceMs in all.
   void stop_rows_and_wait(AccountRow first, AccountRow last);
+
+  // The roster was filled again with row_count rows: the rows beyond it
+  // left, and so must their workers (nothing on the screen would show them
+  // and stop-all, which acts on roster rows, would never reach them).
+  // Requests the stops and returns at once.
+  void stop_rows_beyond(int row_count);
 
   // The window is closing: every row must stop, ticked or not, and so must
   // a one-key login still running on the window's thread. Returns at once.
@@ -107,6 +125,10 @@ class RowWorkers {
   };
   RequestedStops request_stops();
   void finish_stops(const RequestedStops& requested);
+
+  // Stops the live workers of rows and waits for them to unwind (at most
+  // kStopGraceMs in all).
+  void replace_earlier_workers(const std::vector<AccountRow>& rows);
 
   // Marks the ticked rows; false when a stop-all came meanwhile.
   bool mark_rows(const std::string& text, int per_row_pause_ms, std::uint64_t stops_seen);

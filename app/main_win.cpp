@@ -14,8 +14,10 @@
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
 #include "app/template_check.h"
+#include "app/single_instance_win.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "ui/control_layout.h"
 #include "ui/handlers.h"
 #include "ui/control_layout.h"
 #include "ui/status_log.h"
@@ -58,6 +60,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // engine objects live in any apartment and are called from every worker.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
+  // Before anything slow: a second copy in this folder only points at the
+  // first.
+  orvo::FolderClaim claim(orvo::current_folder());
+  if (!claim.claimed()) {
+    claim.tell_and_bring_owner_forward(orvo::control_window_spec().title);
+    return 0;
+  }
+
   orvo::WindowsProvisioningHost host;
   Engines engines;
   engines.pool.reserve(orvo::kMaxRows);
@@ -92,6 +102,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   orvo::WinClientPlatform platform;
   orvo::ControlWindow window(state.roster, state.controls);
+  status_log.on_failure(
+      [&window](const std::string& reason) { window.show_notice(orvo::status_log_failure_text(reason)); });
   orvo::ControlHandlers handlers(orvo::HandlerDependencies{
       state, window, program_folder,
       [&] {
@@ -100,7 +112,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       },
       [&] { orvo::number_game_windows(state.session, platform); },
       [&] { orvo::end_checked_clients(state.session, state.roster, state.row_workers, platform); }});
-  if (window.create(handlers)) window.run();
+  if (window.create(handlers)) {
+    claim.publish_window(window.handle());
+    window.run();
+  }
 
   state.roster.set_status_observer(nullptr);
   // Every worker ends by its stop token; none is killed. One stuck inside a

@@ -1,6 +1,6 @@
-add_library(orvo_startup STATIC provisioning.cpp)
+add_library(orvo_startup STATIC provisioning.cpp single_instance.cpp)
 if(WIN32)
-  target_sources(orvo_startup PRIVATE provisioning_win.cpp com_automation_engine.cpp)
+  target_sources(orvo_startup PRIVATE provisioning_win.cpp com_automation_engine.cpp single_instance_win.cpp)
   target_link_libraries(orvo_startup PUBLIC ole32 oleaut32 uuid)
 endif()
 target_link_libraries(orvo_startup PUBLIC orvo_runtime orvo_core PRIVATE orvo_warnings)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -62,10 +63,29 @@ bool write_all(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_HANDLE_DISK_FULL);
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+// The system's own words for an error, in the user's language.
+std::string system_error_text(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (n && buffer) {
+    text = utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  }
+  if (buffer) LocalFree(buffer);
+  return text.empty() ? "系统错误 " + std::to_string(code) : text;
 }
 
 bool replace_file(const std::wstring& temp, const std::wstring& target) {
@@ -74,6 +94,7 @@ bool replace_file(const std::wstring& temp, const std::wstring& target) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
   // A virus scanner or an indexer may still hold the file we just wrote, or
@@ -110,20 +131,29 @@ std::optional<std::string> read_file(const std::string& utf8_path) {
   return content;
 }
 
-bool write_file_atomic(const std::string& utf8_path, std::string_view bytes) {
+bool write_file_atomic(const std::string& utf8_path, std::string_view bytes, std::string& error) {
+  error.clear();
   const std::wstring target = wide(utf8_path);
   const std::wstring temp = wide(temporary_name(utf8_path));
   {
     FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) {
+      error = system_error_text(GetLastError());
+      return false;
+    }
+    // The error of the step that failed, taken before the clean-up can
+    // change it.
     const bool written = write_all(file.get(), bytes) && FlushFileBuffers(file.get());
-    if (!file.close() || !written) {
+    if (!written) error = system_error_text(GetLastError());
+    if (!file.close() && written) error = system_error_text(GetLastError());
+    if (!error.empty()) {
       DeleteFileW(temp.c_str());
       return false;
     }
   }
   if (!replace_file(temp, target)) {
+    error = system_error_text(GetLastError());
     DeleteFileW(temp.c_str());
     return false;
   }
@@ -155,6 +185,7 @@ bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -186,28 +217,28 @@ std::optional<std::string> read_file(const std::string& utf8_path) {
   return content;
 }
 
-bool write_file_atomic(const std::string& utf8_path, std::string_view bytes) {
+bool write_file_atomic(const std::string& utf8_path, std::string_view bytes, std::string& error) {
+  // The error of the step that failed, taken before the clean-up can change it.
+  auto fail = [&error](int code, const std::string& remove) {
+    error = std::generic_category().message(code);
+    if (!remove.empty()) ::unlink(remove.c_str());
+    return false;
+  };
   // rename() would replace a read-only file; Windows refuses, and a user who
   // made a settings file read-only means it, so refuse here as well.
   struct stat info {};
-  if (stat(utf8_path.c_str(), &info) == 0 &&
-      (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0)) {
-    return false;
+  if (stat(utf8_path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return fail(EISDIR, "");
+    if ((info.st_mode & S_IWUSR) == 0) return fail(EACCES, "");
   }
   const std::string temp = temporary_name(utf8_path);
   {
     FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file.valid()) return false;
-    const bool written = write_all(file.get(), bytes) && fsync(file.get()) == 0;
-    if (!file.close() || !written) {
-      ::unlink(temp.c_str());
-      return false;
-    }
+    if (!file.valid()) return fail(errno, "");
+    if (!write_all(file.get(), bytes) || fsync(file.get()) != 0) return fail(errno, temp);
+    if (!file.close()) return fail(errno, temp);
   }
-  if (::rename(temp.c_str(), utf8_path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (::rename(temp.c_str(), utf8_path.c_str()) != 0) return fail(errno, temp);
   // The new name must reach the disk too, or a crash can bring back the old
   // file (or none) although we reported success.
   FileDescriptor folder(::open(folder_of(utf8_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -216,5 +247,10 @@ bool write_file_atomic(const std::string& utf8_path, std::string_view bytes) {
 }
 
 #endif
+
+bool write_file_atomic(const std::string& utf8_path, std::string_view bytes) {
+  std::string ignored;
+  return write_file_atomic(utf8_path, bytes, ignored);
+}
 
 }  // namespace orvo

@@ -14,5 +14,8 @@ std::optional<std::string> read_file(const std::string& utf8_path);
 // the same folder, are flushed, and the temporary file replaces the target.
 // Returns false (and leaves the old file as it was) on any failure.
 bool write_file_atomic(const std::string& utf8_path, std::string_view bytes);
+// The same; on failure error gets the system's words for what went wrong
+// ("磁盘空间不足。", "No space left on device").
+bool write_file_atomic(const std::string& utf8_path, std::string_view bytes, std::string& error);
 
 }  // namespace orvo

@@ -1,6 +1,7 @@
 #include "ui/handlers.h"
 
 #include "accounts/account_file.h"
+#include "accounts/feature_start.h"
 #include "ui/hot_key.h"
 #include "ui/row_pauses.h"
 #include "runtime/timing.h"
@@ -83,7 +84,7 @@ void ControlHandlers::on_click(const std::string& control) {
     reload_roster();
   } else {
     for (const Feature& feature : feature_table())
-      if (control == feature.button) start_feature(feature);
+      if (control == feature.button) start_feature(d_.state, feature);
   }
 }
 
@@ -93,6 +94,7 @@ bool ControlHandlers::reload_roster() {
   AccountFile file = fill_roster(d_.state.roster, d_.window.text_of("编辑框1"),
                                  d_.state.controls.is_checked(controls::选择框2));
   d_.state.accounts.assign(file.entries);
+  d_.state.row_workers.stop_rows_beyond(d_.state.roster.row_count());
   return report_account_file(file);
 }
 
@@ -117,17 +119,6 @@ void ControlHandlers::mark_login_stopped() {
   // A one-key login still launching or binding (this handler runs inside
   // one of its pauses) gives up at its next step, and its workers stop.
   d_.state.row_workers.stop_login(std::string(kLoginStoppedText));
-}
-
-void ControlHandlers::start_feature(const Feature& feature) {
-  if (!feature.entry) return;
-  ProgramState& s = d_.state;
-  WorkerList& list = feature.side_list ? s.workers.side_worker_list() : s.workers.worker_list();
-  const Session& session = s.session;
-  const FeatureEntry entry = feature.entry;
-  s.row_workers.start_feature_rows(
-      list, [&session, entry](AccountRow row) { entry(session, row); }, std::string(feature.mark_text),
-      feature.mark_pause_ms, feature.settle_ms, feature.spacing_ms, s.row_windows.size());
 }
 
 void ControlHandlers::choose_account_file() {

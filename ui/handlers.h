@@ -48,7 +48,6 @@ class ControlHandlers final : public WindowEvents {
   void mark_login_stopped();
   // Reads the stop key's setting and registers it; says what went wrong.
   void set_up_stop_hot_key();
-  void start_feature(const Feature& feature);
   void choose_account_file();
   void choose_game_program();
   // Tells the user what went wrong with the account file; a malformed one

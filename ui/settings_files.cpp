@@ -25,24 +25,26 @@ bool read_only(const fs::file_status& status) {
   return fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-// Why a write failed, found by looking at the place afterwards: the write
-// itself only says that it failed.
-std::string why_not_written(const std::string& path) {
+// Why a write failed: what the place shows afterwards when that says more
+// than the system does (a missing folder, a folder of that name, a file made
+// read-only), otherwise the system's own words (a full disk, a file another
+// program holds open, no right to write).
+std::string why_not_written(const std::string& path, const std::string& system_error) {
   std::error_code error;
   const fs::path target = fs_path(path);
   if (!fs::is_directory(target.parent_path(), error)) return "文件夹不存在";
   const fs::file_status status = fs::status(target, error);
   if (fs::is_directory(status)) return "同名的是一个文件夹";
   if (read_only(status)) return "文件是只读的";
-  return "文件被其他程序占用，或没有写入的权限";
+  return system_error.empty() ? "写入失败" : system_error;
 }
 
 void write_one(const std::string& path, const std::string& text, std::vector<SettingsWriteFailure>& failures) {
   // A read-only file is the user's way of saying "keep this": it is not
-  // replaced, on any system (a POSIX rename would replace it regardless).
-  std::error_code error;
-  const bool written = !read_only(fs::status(fs_path(path), error)) && write_file_atomic(path, utf8_to_gbk(text));
-  if (!written) failures.push_back({path, why_not_written(path)});
+  // replaced, on any system (write_file_atomic refuses it as Windows does).
+  std::string system_error;
+  if (!write_file_atomic(path, utf8_to_gbk(text), system_error))
+    failures.push_back({path, why_not_written(path, system_error)});
 }
 
 }  // namespace

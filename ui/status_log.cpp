@@ -1,6 +1,8 @@
 #include "ui/status_log.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "core/text.h"
 
@@ -23,6 +25,11 @@ std::string format_time(const std::tm& t, const char* format) {
   char buffer[32];
   size_t n = std::strftime(buffer, sizeof buffer, format, &t);
   return std::string(buffer, n);
+}
+
+// The C library's words for errno; something even when it set none.
+std::string system_error_text(int error) {
+  return error == 0 ? std::string("写入失败") : std::generic_category().message(error);
 }
 
 // Tabs and line breaks inside a text would split its log line.
@@ -59,24 +66,33 @@ std::string StatusLog::file_name(const std::tm& day) { return format_time(day, "
 
 void StatusLog::write(AccountRow row, const std::string& text) {
   const std::tm now = now_();
-  std::lock_guard lock(mutex_);
-  Repeats& last = repeats_[row];
-  if (!last.text.empty() && last.text == text) {
-    ++last.count;
-    return;
+  std::string failure;
+  {
+    std::lock_guard lock(mutex_);
+    Repeats& last = repeats_[row];
+    if (!last.text.empty() && last.text == text) {
+      ++last.count;
+      return;
+    }
+    failure = flush_repeats(row, now);
+    last = Repeats{text, 0};
+    const std::string line_failure = append_line(now, row, text);
+    if (failure.empty()) failure = line_failure;
+    if (failure.empty() || failure_reported_ || !on_failure_) return;
+    failure_reported_ = true;
   }
-  flush_repeats(row, now);
-  last = Repeats{text, 0};
-  append_line(now, row, text);
+  on_failure_(failure);
 }
 
-void StatusLog::flush_repeats(AccountRow row, const std::tm& when) {
+std::string StatusLog::flush_repeats(AccountRow row, const std::tm& when) {
   Repeats& last = repeats_[row];
-  if (last.count > 0) append_line(when, row, last.text + "（重复 " + std::to_string(last.count) + " 次）");
+  std::string failure;
+  if (last.count > 0) failure = append_line(when, row, last.text + "（重复 " + std::to_string(last.count) + " 次）");
   last.count = 0;
+  return failure;
 }
 
-void StatusLog::append_line(const std::tm& now, AccountRow row, const std::string& text) {
+std::string StatusLog::append_line(const std::tm& now, AccountRow row, const std::string& text) {
   const std::string account = account_of_ ? cut_account(account_of_(row)) : std::string();
   const std::string line = utf8_to_gbk(format_time(now, "%Y-%m-%d %H:%M:%S") + "\t" + std::to_string(row) + "\t" +
                                        one_line(account) + "\t" + one_line(text) + "\r\n");
@@ -88,17 +104,27 @@ void StatusLog::append_line(const std::tm& now, AccountRow row, const std::strin
     const std::filesystem::path folder(std::u8string(folder_.begin(), folder_.end()));
     std::filesystem::create_directories(folder, ignored);
     const std::filesystem::path path = folder / day;
+    errno = 0;
 #ifdef _WIN32
     file_ = _wfopen(path.c_str(), L"ab");
 #else
     file_ = std::fopen(path.c_str(), "ab");
 #endif
     open_day_ = day;
+    // A log that cannot be written must never stop a worker.
+    if (!file_) return system_error_text(errno);
   }
-  // A log that cannot be written must never stop a worker.
-  if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
+  if (written) return {};
+  const int error = errno;
+  // Opened afresh for the next line: the disk may have room again by then,
+  // and what this file could not take is not written after it.
+  std::fclose(file_);
+  file_ = nullptr;
+  return system_error_text(error);
 }
+
+std::string status_log_failure_text(const std::string& reason) { return "状态日志写不进去：" + reason; }
 
 }  // namespace orvo

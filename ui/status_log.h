@@ -31,6 +31,13 @@ class StatusLog {
 
   void write(AccountRow row, const std::string& text);
 
+  // Told once, on the writing thread, when a line cannot be written (a full
+  // disk, a folder the user may not write to), with the system's words for
+  // why: the user who counts on the log must learn that it stays empty. It
+  // must not block. Later lines are tried again (the disk may have room
+  // again) but not reported again. Set before the first write.
+  void on_failure(std::function<void(const std::string& reason)> report) { on_failure_ = std::move(report); }
+
   // Account names longer than this many characters are cut (and marked
   // "…"): the file is the user's, read in an editor.
   static constexpr std::size_t kLongestAccount = 64;
@@ -47,13 +54,19 @@ class StatusLog {
     std::string text;
     long count = 0;
   };
-  void append_line(const std::tm& when, AccountRow row, const std::string& text);
-  void flush_repeats(AccountRow row, const std::tm& when);
+  // Empty when the line was written; otherwise why not.
+  std::string append_line(const std::tm& when, AccountRow row, const std::string& text);
+  std::string flush_repeats(AccountRow row, const std::tm& when);
 
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
   std::string open_day_;
   std::map<AccountRow, Repeats> repeats_;
+  std::function<void(const std::string&)> on_failure_;
+  bool failure_reported_ = false;  // guarded by mutex_
 };
+
+// What the window says when the status log cannot be written.
+std::string status_log_failure_text(const std::string& reason);
 
 }  // namespace orvo

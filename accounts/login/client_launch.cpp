@@ -1,5 +1,6 @@
 #include "accounts/login/client_launch.h"
 
+#include "accounts/account_file.h"
 #include "runtime/clock.h"
 #include "runtime/timing.h"
 #include "scripts/primitives/search.h"
@@ -51,11 +52,22 @@ ClickThrough click_through(const Session& session, ClientPlatform& platform, Acc
   }
 }
 
+// A stop during the launch leaves a game client on its launcher, for the
+// next login to click through (finish_open_launchers). Some other program
+// named as the game would be left running for good: nothing else ever ends
+// it, and every later login would start one more.
+void end_unless_a_client(ClientPlatform& platform, ProcessId pid) {
+  if (pid == 0 || !process_running(platform, pid)) return;
+  for (ProcessId client : find_clients(platform, kClientImageName))
+    if (client == pid) return;
+  platform.terminate_process(pid);
+}
+
 }  // namespace
 
 LaunchResult launch_client(const Session& session, ClientPlatform& platform, AccountRow row,
                            const std::function<bool()>& stopped, std::string* error) {
-  const std::string program = session.controls.text(controls::编辑框2);
+  const std::string program = pasted_path(session.controls.text(controls::编辑框2));
   std::string why;
   ProcessId pid = 0;
   if (!platform.start_program(program, program_folder_of(program), pid, why)) {
@@ -70,7 +82,9 @@ LaunchResult launch_client(const Session& session, ClientPlatform& platform, Acc
     case ClickThrough::account_screen:
       if (!login_stopped()) session.status_unless_stopping(row, "账密界面");
       return LaunchResult::at_account_screen;
-    case ClickThrough::stopped: return LaunchResult::stopped;
+    case ClickThrough::stopped:
+      end_unless_a_client(platform, pid);
+      return LaunchResult::stopped;
     case ClickThrough::ended:
       if (!login_stopped()) session.status(row, std::string(kLauncherEndedStatus));
       return LaunchResult::ended;

@@ -124,6 +124,20 @@ TEST(AccountFile, ReadsAFileByChinesePathAndReportsAMissingOne) {
   EXPECT_FALSE(no_path.message.empty());
 }
 
+// A path pasted from Explorer (复制为路径) or copied from an editor with its
+// line end reads the same file.
+TEST(AccountFile, APastedPathInQuotesOrWithALineEndReadsTheFile) {
+  test_support::TempFolder folder("orvo-粘贴");
+  const std::string path = folder / "账号 列表.txt";
+  ASSERT_TRUE(write_file_atomic(path, utf8_to_gbk("王五=密码\r\n")));
+  for (const std::string& pasted : {"\"" + path + "\"", path + "\r\n", path + "\n", " \"" + path + "\" \r\n"}) {
+    SCOPED_TRACE(pasted);
+    EXPECT_EQ(load_account_file(pasted).status, AccountFileStatus::ok);
+  }
+  EXPECT_EQ(pasted_path("\"\"\r\n"), "");
+  EXPECT_EQ(pasted_path(R"(C:\游戏 目录\zhengtu.dat)"), R"(C:\游戏 目录\zhengtu.dat)");
+}
+
 std::vector<std::vector<std::string>> cells_of(const Roster& roster) {
   std::vector<std::vector<std::string>> rows;
   for (const RosterRow& row : roster.snapshot()) {

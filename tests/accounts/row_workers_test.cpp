@@ -106,22 +106,70 @@ TEST_F(FeatureRows, MarkCheckedRowsPausesForEveryRowTickedOrNot) {
   EXPECT_EQ(row_controls.get(3), "下一点");
 }
 
-TEST_F(FeatureRows, StopAllReachesTheWorkersOfAnEarlierPressToo) {
+// A row runs one script at a time: a new start first stops what the row's
+// earlier start left running (its keepers too) and waits until it has
+// unwound; rows the new start leaves out keep theirs.
+TEST_F(FeatureRows, ASecondStartReplacesTheEarlierWorkersOfItsRowsOnly) {
+  add_rows(roster, 3);
+  start_rows(3, [](AccountRow row) {
+    start_worker(kWaitForever, row);  // a keeper
+    precise_sleep();
+  });
+  const std::vector<WorkerHandlePtr> first = handles_of(workers.worker_list());
+  ASSERT_EQ(first.size(), 6u);
+  roster.set_ticked(2, false);
+
+  std::vector<std::string> seen_at_start;
+  start_rows(3, [&](AccountRow row) {
+    std::string seen;
+    for (const WorkerHandlePtr& earlier : first)
+      if (earlier->row() == row) seen += earlier->finished() ? "ended " : "running ";
+    seen_at_start.push_back(seen);
+    precise_sleep();
+  });
+  EXPECT_EQ(seen_at_start, (std::vector<std::string>{"ended ended ", "ended ended "}));
+  for (const WorkerHandlePtr& earlier : first) EXPECT_EQ(earlier->stopped(), earlier->row() != 2) << earlier->row();
+  EXPECT_EQ(workers.workers_of_row(1).size(), 1u);
+  EXPECT_EQ(workers.workers_of_row(2).size(), 2u);
+  // Replaced, not stopped: the rows read the new start's mark.
+  EXPECT_EQ(roster.status(1), "开始运行1");
+  EXPECT_EQ(row_controls.get(3), "开始运行1");
+}
+
+// A start that speaks to the running scripts (下一点) keeps them; stop-all
+// reaches them although the list of the last start no longer names them.
+TEST_F(FeatureRows, AStartThatKeepsTheEarlierWorkersLeavesThemToStopAll) {
   add_rows(roster, 2);
   start_rows(2);
   auto first = handles_of(workers.worker_list());
-  start_rows(2);
+  rows.start_feature_rows(workers.worker_list(), kWaitForever, "开始运行", 0, std::nullopt, 0, 2,
+                          EarlierWorkers::kept);
+  precise_sleep(10);
   auto second = handles_of(workers.worker_list());
   ASSERT_EQ(first.size(), 2u);
   ASSERT_EQ(second.size(), 2u);
-  EXPECT_NE(first[0], second[0]);
   EXPECT_EQ(workers.live_workers(), 4);
 
   rows.stop_checked_workers();
   for (auto& h : second) EXPECT_TRUE(h->stopped());
-  // The list forgot them; stop-all did not.
   for (auto& h : first) EXPECT_TRUE(h->stopped());
   EXPECT_EQ(workers.live_workers(), 0);
+}
+
+// Rows that a reload of the account file removed have no roster row that
+// stop-all could act on: their workers stop when the rows leave.
+TEST_F(FeatureRows, WorkersOfRowsThatLeaveTheRosterAreStopped) {
+  add_rows(roster, 3);
+  start_rows(3);
+  auto started = handles_of(workers.worker_list());
+  roster.clear();
+  add_rows(roster, 1);
+  rows.stop_rows_beyond(roster.row_count());
+  precise_sleep(10);
+  EXPECT_FALSE(started[0]->finished());
+  EXPECT_TRUE(started[1]->stopped());
+  EXPECT_TRUE(started[2]->stopped());
+  EXPECT_EQ(row_controls.get(2), "停止");
 }
 
 TEST_F(FeatureRows, StopAllStopsTickedRowsOnlyAndMarksThemStopped) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end under Wine: the launch phase of 一键登录 when clients fail.
-# A game path that cannot start, another program named as the game, a
+# A game path that cannot start, another program named as the game (ended
+# when its launch times out, is stopped or the window closes), a
 # client that dies while its launcher shows, a launcher left on the screen
 # by stop-all, 停止登录 during the launch: no row waits for ever, the login
 # goes on with the clients that work, and closing the window ends the
@@ -36,19 +37,25 @@ wintool click "$orvo_title" 一键登录
 wintool wait "stand-in main" 30000 >/dev/null
 check 'wintool wait-status "$orvo_title" 游戏启动超时 120000' "the row reads 游戏启动超时"
 check 'wintool wait-gone "stand-in main" 10000' "the program that was not the game was ended"
-echo "-- closing the window while a launcher is waited for ends the program"
 # The login before goes on a little after its row's status (binding, the
 # taskbar) and ignores 一键登录 until it has ended: click until one starts.
 login_starts_stand_in() {
   wintool click "$orvo_title" 一键登录
   wintool wait "stand-in main" 5000 >/dev/null 2>&1
 }
+echo "-- stop-all while it launches ends it too, so a retry starts no second copy"
+check 'wait_for login_starts_stand_in 60' "一键登录 starts the stand-in again"
+sleep 2
+wintool click "$orvo_title" 全部停止
+check 'wintool wait-gone "stand-in main" 10000' "stop-all ended the program it had started"
+echo "-- closing the window while a launcher is waited for ends the program, and what it started"
 check 'wait_for login_starts_stand_in 60' "一键登录 starts the stand-in again"
 sleep 2
 closed=$(now_ms)
 wintool close "$orvo_title"
 check 'program_ended 10' "the program ended within 10 s of the close"
 echo "ended $(($(now_ms) - closed)) ms after the close"
+check 'wintool wait-gone "stand-in main" 10000' "closing ended the program it had started"
 stop_everything
 
 echo "-- a client dies while its launcher shows: its row says so, the next client logs in"
@@ -72,7 +79,13 @@ wintool wait "征途启动器" 60000 >/dev/null
 wintool click "$orvo_title" 全部停止
 check 'wait_for "[ \"\$(roster_statuses | sort -u)\" = 停止 ]" 20' "every row reads 停止"
 check '[ "$(ls "$orvo_dest"/records | wc -l)" -eq 1 ]' "one client was started"
-wintool click "$orvo_title" 一键登录
+# The stopped login winds down after the rows read 停止 and ignores 一键登录
+# until it has ended: click until a new one marks the rows.
+login_starts_again() {
+  wintool click "$orvo_title" 一键登录
+  wait_for "[ \"\$(roster_statuses | sort -u)\" != 停止 ]" 5
+}
+check 'wait_for login_starts_again 60' "一键登录 starts a new login"
 check 'wintool wait-status "$orvo_title" 游戏已登录 300000' "every row logs in"
 check '[ "$(entered)" -eq 2 ]' "both clients entered the game"
 typed_into_launcher=$(cat "$orvo_dest"/records/*.txt | awk -F'\t' '$2 == "launcher" && $3 == "type"' | wc -l)

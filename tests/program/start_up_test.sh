@@ -2,7 +2,8 @@
 # The real program under Wine in a fresh prefix: the first run provisions the
 # engine and ends without a window, the second shows the control window;
 # then the settings round-trip, the roster loads and the stop and tick
-# commands act on it. Usage: start_up_test.sh ORVO_EXE WINTOOL_EXE WORK_DIR
+# commands act on it, and a second copy in the folder leaves it alone.
+# Usage: start_up_test.sh ORVO_EXE WINTOOL_EXE WORK_DIR
 set -euo pipefail
 orvo_exe=$1 wintool_exe=$2 work=$3/start_up
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -97,6 +98,15 @@ wintool click "$title" 全部停止
 sleep 1
 check '[ "$(wintool rows "$title" | cut -f6 | tr "\n" " ")" = "停止 停止 停止 " ]' "stop-all before a login stops every row"
 wintool screenshot "$title" "$3/control_window.bmp"
+
+echo "-- a second copy in the same folder says one runs, and ends"
+"$wine_run" orvo.exe & second=$!
+message=$(wintool message "$title" 60000)
+check 'echo "$message" | grep -q "已经在这个文件夹里运行"' "the second copy said '$message'"
+wintool dismiss "$title"
+set +e; wait $second; code=$?; set -e
+check '[ $code -eq 0 ]' "second copy exit code $code"
+check '[ "$(wintool rows "$title" | wc -l)" -eq 3 ]' "the first copy still shows its roster"
 wintool close "$title"
 set +e; wait $program; code=$?; set -e
 check '[ $code -eq 0 ]' "third run exit code $code"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/feature_start.h"
 #include "runtime/timing.h"
 #include "scripts/feature_table.h"
 #include "simulator/inprocess/simulated_engine.h"
@@ -36,17 +37,14 @@ class SimulatedRows : public ProgramFixture {
     }
   }
 
-  // The button pressed with item chosen in its list.
+  // The button pressed with item chosen in its list, as the window presses
+  // it (accounts/feature_start.h).
   void press(std::string_view caption, const std::string& item) {
     const Feature* feature = find_feature(caption);
     ASSERT_NE(feature, nullptr);
     ASSERT_NE(feature->entry, nullptr) << caption << " starts nothing";
     controls.set_text(*feature->list, item);
-    const FeatureEntry entry = feature->entry;
-    WorkerList& list = feature->side_list ? workers.side_worker_list() : workers.worker_list();
-    row_workers.start_feature_rows(
-        list, [this, entry](AccountRow r) { entry(session, r); }, std::string(feature->mark_text),
-        feature->mark_pause_ms, feature->settle_ms, feature->spacing_ms, row_windows.size());
+    start_feature(state, *feature);
   }
 
   // Waits in virtual time (at most limit_ms) for the workers the last press

@@ -175,6 +175,35 @@ TEST_F(HandlersTest, StopAllAfterALoginLeavesTheStatusOfRowsWithoutWorkers) {
   EXPECT_EQ(row_controls_.get(2), "");
 }
 
+// Three rows run a script; the account file is cut to one line and the
+// roster reloaded: the rows that left have no roster row stop-all could act
+// on, so their workers stop as they leave, and stop-all stops the rest.
+TEST_F(HandlersTest, AReloadThatRemovesRowsStopsTheirWorkersAndStopAllTheRest) {
+  SimulatedClock clock;
+  ClockScope scope(clock);
+  SimulatedClock::Participant me(clock);
+  load_roster("a=1\r\nb=2\r\nc=3\r\n");
+  row_windows_.assign({11, 12, 13});
+  std::vector<WorkerHandlePtr> running;
+  for (AccountRow row = 1; row <= 3; ++row)
+    running.push_back(workers_.start_worker([](AccountRow) { precise_sleep(); }, row));
+  precise_sleep(10);
+
+  write_file_atomic(path("accounts.txt"), "a=1\r\n");
+  handlers().on_click("按钮_输入账号");
+  precise_sleep(10);
+  EXPECT_EQ(roster_.row_count(), 1);
+  EXPECT_FALSE(running[0]->finished());
+  EXPECT_TRUE(running[1]->stopped());
+  EXPECT_TRUE(running[2]->stopped());
+
+  handlers().on_click("全部停止");
+  precise_sleep(10);  // the stopped worker unwinds in its turn
+  state_.row_workers.wait_stop_all();
+  EXPECT_TRUE(running[0]->stopped());
+  EXPECT_EQ(workers_.live_workers(), 0);
+}
+
 TEST_F(HandlersTest, LoginStoppedMarksOnlyRowsNotAlreadyStopping) {
   load_roster("a=1\r\nb=2\r\n");
   row_controls_.stop(1);

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "core/files.h"
@@ -18,6 +21,29 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace fs = std::filesystem;
+
+// Writes beyond bytes fail as a full disk makes them fail: the write call
+// itself returns an error (SIGXFSZ ignored, as the signal would end us).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 TEST(SettingsFiles, RoundTripGbkBytesExactly) {
   TempFolder folder("orvo-设置");
@@ -139,6 +165,25 @@ TEST(SettingsFiles, FilesThatCannotBeWrittenAreReportedWithTheReason) {
   ASSERT_EQ(gone.size(), 3u);
   EXPECT_EQ(gone[2].reason, "文件夹不存在");
   EXPECT_TRUE(fs::is_empty(parent.fs()));
+}
+
+// The system refuses the write (here the file-size limit; a full disk the
+// same way): the user reads the system's own words for it, not a guess such
+// as a file in use, and the old file is intact.
+TEST(SettingsFiles, AWriteTheSystemRefusesIsNamedInTheSystemsWords) {
+  TempFolder folder("orvo-满");
+  const SettingsFiles settings(folder.path());
+  ASSERT_TRUE(write_file_atomic(folder / "游戏.ini", "old"));
+  std::vector<SettingsWriteFailure> failures;
+  {
+    FileSizeLimit limit(4);
+    failures = settings.save_changes(SettingsTexts{}, SettingsTexts{"", "C:\\games\\zhengtu.dat", ""});
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].reason, "File too large");
+  EXPECT_EQ(read_file(folder / "游戏.ini"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.fs()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
 }
 
 }  // namespace

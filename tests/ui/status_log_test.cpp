@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -69,11 +71,56 @@ TEST(StatusLog, AnAbsurdlyLongAccountNameIsCut) {
   EXPECT_EQ(text, "2026-12-14 10:00:00\t1\t" + std::string(StatusLog::kLongestAccount, 'a') + "…\tx\r\n");
 }
 
-TEST(StatusLog, AFolderThatCannotBeMadeIsNoError) {
+// A log that cannot be written (a full disk, a folder that cannot be made)
+// stops no worker, and the user is told once why, in the system's words.
+TEST(StatusLog, ALogThatCannotBeWrittenIsReportedOnceWithTheSystemsReason) {
+  struct Case {
+    const char* what;
+    std::string (*prepare)(test_support::TempFolder& temp);  // gives the log's folder
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"full disk",
+       [](test_support::TempFolder& temp) {
+         std::filesystem::create_directory(temp.fs() / "logs");
+         std::filesystem::create_symlink("/dev/full", temp.fs() / "logs" / "2026-12-14.log");
+         return temp / "logs";
+       },
+       "No space left on device"},
+      {"folder in the way",
+       [](test_support::TempFolder& temp) {
+         write_file_atomic(temp / "blocker", "a file, not a folder");
+         return temp / "blocker" + "/logs";
+       },
+       "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempFolder temp;
+    std::vector<std::string> told;
+    StatusLog log(c.prepare(temp), nullptr, [] { return day(2026, 12, 14); });
+    log.on_failure([&told](const std::string& reason) { told.push_back(reason); });
+    log.write(1, "账号登录中");
+    log.write(2, "账号框");
+    log.write(1, "游戏已登录");
+    EXPECT_EQ(told, std::vector<std::string>{c.reason});
+  }
+}
+
+// Once the disk has room again, the lines after go to the log.
+TEST(StatusLog, WritingGoesOnWhenTheDiskHasRoomAgain) {
   test_support::TempFolder temp;
-  write_file_atomic(temp / "blocker", "a file, not a folder");
-  StatusLog log(temp / "blocker" + "/logs", nullptr);
-  log.write(1, "text");  // nothing to assert beyond surviving it
+  const std::filesystem::path file = temp.fs() / "logs" / "2026-12-14.log";
+  std::filesystem::create_directory(temp.fs() / "logs");
+  std::filesystem::create_symlink("/dev/full", file);
+  int told = 0;
+  StatusLog log(temp / "logs", nullptr, [] { return day(2026, 12, 14); });
+  log.on_failure([&told](const std::string&) { ++told; });
+  log.write(1, "lost");
+  std::filesystem::remove(file);
+  log.write(1, "kept");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(read_file(temp / "logs/2026-12-14.log"), "2026-12-14 10:00:00\t1\t\tkept\r\n");
 }
 
 }  // namespace

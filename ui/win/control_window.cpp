@@ -293,6 +293,15 @@ LRESULT ControlWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam
     case kRosterChangedMessage:
       on_roster_changed();
       return 0;
+    case kNoticeMessage: {
+      std::string notice;
+      {
+        std::lock_guard lock(notice_mutex_);
+        notice = notice_;
+      }
+      SetWindowTextW(window_, wide(std::string(control_window_spec().title) + "　" + notice).c_str());
+      return 0;
+    }
     case WM_TIMER:
       if (wparam == kRosterTimer) {
         KillTimer(window_, kRosterTimer);
@@ -484,6 +493,14 @@ HotKeyRegistration ControlWindow::register_stop_hot_key(const HotKey& key) {
   }
   if (stop_hot_key_) return HotKeyRegistration::registered;
   return error == ERROR_HOTKEY_ALREADY_REGISTERED ? HotKeyRegistration::taken : HotKeyRegistration::failed;
+}
+
+void ControlWindow::show_notice(const std::string& text) {
+  {
+    std::lock_guard lock(notice_mutex_);
+    notice_ = text;
+  }
+  if (HWND window = window_) PostMessageW(window, kNoticeMessage, 0, 0);
 }
 
 void ControlWindow::close() {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "accounts/login/client_commands.h"
 #include "accounts/login/client_launch.h"
@@ -202,6 +203,55 @@ TEST_F(OneKeyLogin, StopAllDuringTheLaunchEndsTheLoginAtTheNextRow) {
   EXPECT_EQ(platform.started.size(), 1u);
   EXPECT_EQ(workers.worker_list().size(), 0);
   for (AccountRow r = 1; r <= 3; ++r) EXPECT_THAT(binds(r), IsEmpty());
+  // A game client stays, for the next login to click its launcher through.
+  EXPECT_THAT(platform.terminated, IsEmpty());
+}
+
+// Another program named as the game, stopped during its launch (stop-all,
+// or the window closing): the login ends what it started, so that it is not
+// left running, and the next login does not start a second one beside it.
+TEST_F(OneKeyLogin, AProgramThatIsNotTheGameIsEndedWhenItsLaunchIsStopped) {
+  const std::vector<std::pair<std::string, std::function<void(RowWorkers&)>>> stops{
+      {"stop-all", [](RowWorkers& rows) { rows.mark_every_row_stopped(); rows.stop_all_async(); }},
+      {"closing", [](RowWorkers& rows) { rows.stop_every_row(); }},
+  };
+  for (const auto& [name, stop] : stops) {
+    SCOPED_TRACE(name);
+    platform.process_list.clear();
+    platform.terminated.clear();
+    platform.end_terminated = true;
+    write_accounts(2);
+    platform.on_start = [this] { platform.add_process(300, "notepad.exe"); };
+    const int calls_before = static_cast<int>(screen_engine.calls().size());
+    screen_engine.after_each_call([&, stop = stop, calls_before](int count) {
+      if (count == calls_before + 10) stop(row_workers);
+    });
+    EXPECT_EQ(run().end, OneKeyLoginEnd::stopped);
+    row_workers.wait_stop_all();
+    EXPECT_EQ(platform.started.size(), 1u);
+    EXPECT_THAT(platform.terminated, ElementsAre(300));
+    EXPECT_THAT(platform.process_list, IsEmpty());
+    platform.started.clear();
+    screen_engine.after_each_call(nullptr);
+  }
+}
+
+// Pasted from Explorer's 复制为路径, or with the line end of a copy from an
+// editor: the path is the one inside.
+TEST_F(OneKeyLogin, AGamePathInQuotesOrEndingInALineBreakStartsTheGame) {
+  for (const std::string pasted : {"\"" + std::string(kGame) + "\"", std::string(kGame) + "\r\n",
+                                   " \"" + std::string(kGame) + "\"\n"}) {
+    SCOPED_TRACE(pasted);
+    platform.process_list.clear();
+    platform.started.clear();
+    controls.set_text("编辑框2", pasted);
+    write_accounts(1);
+    client(1).start_at(Screen::login);
+    EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
+    ASSERT_EQ(platform.started.size(), 1u);
+    EXPECT_EQ(platform.started[0], std::make_pair(std::string(kGame), std::string(R"(C:\games\zt\)")));
+    EXPECT_EQ(roster.status(1), "游戏已登录");
+  }
 }
 
 TEST_F(OneKeyLogin, AStopDuringBindingStartsNoWorker) {
