@@ -30,6 +30,10 @@ struct RunOptions {
   std::optional<std::int64_t> stop_at_ms;
   std::vector<Press> presses;
   std::string assets;
+  // The watchdog, when set: rows without progress for this long are
+  // flagged (and restarted).
+  std::optional<std::int64_t> stuck_after_ms;
+  bool restart_stuck = false;
 };
 
 // The options, or the one-line reason they are wrong.
