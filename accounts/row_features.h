@@ -31,6 +31,14 @@ class RowFeatures {
     if (!started.entry) return std::nullopt;
     return started;
   }
+  // Starts the feature again on row, as its button did (the watchdog's
+  // restart, a recovered client): the new worker is remembered and listed.
+  WorkerHandlePtr start_again(Workers& workers, AccountRow row, const Started& started) {
+    WorkerHandlePtr fresh = workers.start_worker(started.entry, row);
+    remember(row, started.entry, *started.list, fresh);
+    started.list->append(row, fresh);
+    return fresh;
+  }
   // Whether worker is the one the row's feature runs on.
   bool is_feature_worker(AccountRow row, const WorkerHandle* worker) const {
     std::optional<Started> started = of(row);

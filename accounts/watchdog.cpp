@@ -106,9 +106,7 @@ void Watchdog::restart(AccountRow row) {
   }
   if (state_.row_controls.is_stopping(row) || !state_.roster.is_ticked(row)) return;
   state_.session.status(row, std::string(kStuckRestartStatus));
-  WorkerHandlePtr fresh = state_.workers.start_worker(started->entry, row);
-  features.remember(row, started->entry, *started->list, fresh);
-  started->list->append(row, fresh);
+  features.start_again(state_.workers, row, *started);
   std::lock_guard lock(mutex_);
   ++restarted_total_;
 }

@@ -1,6 +1,7 @@
 #include "runtime/progress.h"
 
 #include <atomic>
+#include <functional>
 
 #include "runtime/automation_engine.h"
 #include "runtime/clock.h"
@@ -35,16 +36,18 @@ void ProgressTracker::note_input(AccountRow row, std::int64_t now_ms) { note_sta
 
 void ProgressTracker::note_answer(AccountRow row, std::string_view query, std::string_view answer,
                                   std::int64_t now_ms) {
+  const std::uint64_t key = std::hash<std::string_view>{}(query);
+  const std::uint64_t value = std::hash<std::string_view>{}(answer);
   std::lock_guard lock(mutex_);
   Row* r = row_locked(row);
   if (!r) return;
-  auto found = r->answers.find(std::string(query));
+  auto found = r->answers.find(key);
   if (found != r->answers.end()) {
-    if (found->second == answer) return;
-    found->second = std::string(answer);
+    if (found->second == value) return;
+    found->second = value;
   } else {
     if (r->answers.size() >= kRememberedQueries) r->answers.clear();
-    r->answers.emplace(std::string(query), std::string(answer));
+    r->answers.emplace(key, value);
   }
   r->last_ms = now_ms;
 }

@@ -37,13 +37,15 @@ class ProgressTracker {
 
   // Searches remembered per row: a script whose rectangles keep moving
   // would otherwise fill memory over a night. Past it the row starts over
-  // (every next answer is new once, which is progress once).
+  // (every next answer is new once, which is progress once). Searches and
+  // answers are kept as hashes: 200 rows of long template lists would
+  // otherwise hold megabytes of text.
   static constexpr std::size_t kRememberedQueries = 512;
 
  private:
   struct Row {
     std::int64_t last_ms = -1;
-    std::unordered_map<std::string, std::string> answers;
+    std::unordered_map<std::uint64_t, std::uint64_t> answers;  // hash of search -> of answer
   };
   Row* row_locked(AccountRow row);
 

@@ -150,9 +150,7 @@ void ClientRecovery::recover(AccountRow row, const RowFeatures::Started& feature
     ++recovered_;
   }
   // The feature goes on as a fresh start of it, the row's one main worker.
-  WorkerHandlePtr fresh = state_.workers.start_worker(feature.entry, row);
-  row_workers.features().remember(row, feature.entry, *feature.list, fresh);
-  feature.list->append(row, fresh);
+  row_workers.features().start_again(state_.workers, row, feature);
 }
 
 int ClientRecovery::recovered_total() const {
