@@ -35,6 +35,13 @@ Watchdog::Watchdog(ProgramState& state, ProgressTracker& progress, WatchdogSetti
 
 void Watchdog::note_status(AccountRow row, const std::string& text) {
   if (starts_with_mark(text)) return;
+  // A loop that writes the same text on every pass has not moved on.
+  {
+    std::lock_guard lock(mutex_);
+    std::string& last = last_status_[row];
+    if (last == text) return;
+    last = text;
+  }
   progress_.note_status(row, current_clock().now_ms());
 }
 

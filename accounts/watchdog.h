@@ -7,8 +7,10 @@
 // client goes to logs/stuck/. Then, as the setting says, the row is left
 // flagged or its feature is started again.
 //
-// The mark is the watchdog's own write: it is no progress. The row's next
-// status replaces it; progress that writes no status takes it off.
+// Progress by status is a text that differs from the row's last one: a
+// loop writing the same text on every pass has not moved on. The mark is
+// the watchdog's own write, no progress either. The row's next status
+// replaces it; progress that writes no status takes it off.
 //
 // look() is called every kWatchdogLookEveryMs by whoever owns the clock (a
 // thread of the program, orvo-run's loop, a test).
@@ -77,6 +79,7 @@ class Watchdog {
   Hooks hooks_;
   mutable std::mutex mutex_;
   std::map<AccountRow, Watch> watches_;
+  std::map<AccountRow, std::string> last_status_;  // without the mark
   int flagged_total_ = 0;
   int restarted_total_ = 0;
 };

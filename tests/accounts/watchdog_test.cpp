@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -67,10 +68,12 @@ class Watched : public Fixture {
 
 using WatchdogTest = Watched<ProgramFixture>;
 
-// Waits for a picture that never shows, searching every half second.
+// Waits for a picture that never shows, searching every half second and
+// writing the same status every ten passes.
 void wait_for_missing_button(const RowContext& row) {
-  row.session.status(row.row, "等待确定");
-  for (;;) {
+  for (int pass = 0;; ++pass) {
+    if (pass == 0 || (pass % 10 == 0 && row.session.status_of(row.row) == "等待确定"))
+      row.session.status(row.row, "等待确定");
     row.session.engine(row.row).FindPicE(0, 0, 800, 600, "确定.bmp", "101010", 0.9, 0);
     precise_sleep(500);
   }
@@ -157,7 +160,8 @@ TEST_F(WatchdogTest, RestartStopsTheStuckFeatureAndStartsItAgainOnOneWorker) {
   pass(6 * kMinute);
   EXPECT_EQ(starts.load(), 2);
   EXPECT_EQ(watchdog->restarted_total(), 1);
-  EXPECT_EQ(statuses(1).at(statuses(1).size() - 2), "卡住无进展，重新开始");
+  const std::vector<std::string> seen = statuses(1);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "卡住无进展，重新开始"), seen.end());
   EXPECT_EQ(roster.status(1), "等待确定");
   pass(6 * kMinute);
   EXPECT_EQ(starts.load(), 3);
