@@ -10,7 +10,9 @@ namespace orvo {
 RowWorkers::RowWorkers(Roster& roster, RowControls& row_controls, Workers& workers)
     : roster_(roster), row_controls_(row_controls), workers_(workers) {
   workers_.on_window_closed([this](AccountRow row) {
-    if (!row_controls_.is_stopping(row)) roster_.set_status(row, std::string(kWindowClosedStatus));
+    if (row_controls_.is_stopping(row)) return;
+    roster_.set_status(row, std::string(kWindowClosedStatus));
+    if (window_closed_listener_) window_closed_listener_(row);
   });
 }
 
@@ -63,7 +65,9 @@ void RowWorkers::start_feature_rows(WorkerList& list, const WorkerEntry& entry, 
       if (stops_.load() != stops_seen) return;
       // A row ticked during the pauses of this start.
       if (replace) replace_earlier_workers({row});
-      list.append(row, workers_.start_worker(entry, row));
+      WorkerHandlePtr worker = workers_.start_worker(entry, row);
+      features_.remember(row, entry, list, worker);
+      list.append(row, worker);
     }
     precise_sleep(spacing_ms);
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "accounts/roster.h"
+#include "accounts/row_features.h"
 #include "runtime/row_controls.h"
 #include "runtime/workers.h"
 
@@ -111,6 +112,13 @@ class RowWorkers {
   void stop_login(const std::string& text);
   std::uint64_t login_stop_count() const { return login_stops_.load(); }
 
+  // What each row's last start_feature_rows started (the watchdog's
+  // restart, the recovery of a lost client).
+  RowFeatures& features() { return features_; }
+  // Called on the worker's thread after a worker's row was told its game
+  // window went away (the row was not stopped). Set once, before any start.
+  void on_window_closed(std::function<void(AccountRow)> listener) { window_closed_listener_ = std::move(listener); }
+
  private:
   struct StopThread {
     std::thread thread;
@@ -145,6 +153,8 @@ class RowWorkers {
   std::mutex mutex_;
   std::vector<StopThread> stop_threads_;
   std::vector<WorkerHandlePtr> login_workers_;  // guarded by mutex_
+  RowFeatures features_;
+  std::function<void(AccountRow)> window_closed_listener_;
 };
 
 }  // namespace orvo

@@ -18,6 +18,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "ui/control_layout.h"
+#include "ui/guard.h"
 #include "ui/handlers.h"
 #include "ui/control_layout.h"
 #include "ui/status_log.h"
@@ -87,8 +88,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::string program_folder = orvo::program_folder();
   orvo::StatusLog status_log(orvo::join_path(program_folder, "logs"),
                              [&state](AccountRow row) { return state.accounts.at(row).account; });
-  state.roster.set_status_observer(
-      [&status_log](AccountRow row, const std::string& text) { status_log.write(row, text); });
+  // The watchdog and the recovery of lost clients, as 守护.ini in the
+  // settings folder (the working folder, as the window's settings) says.
+  orvo::WinClientPlatform platform;
+  orvo::Guard guard(state, platform, program_folder, orvo::load_guard_settings(orvo::current_folder()),
+                    [&status_log](AccountRow row, const std::string& line) { status_log.write(row, line); });
+  state.roster.set_status_observer([&status_log, &guard](AccountRow row, const std::string& text) {
+    guard.note_status(row, text);
+    status_log.write(row, text);
+  });
 
   // Every template and word the scripts search, checked against the folder
   // beside the program while the window comes up.
@@ -100,7 +108,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                                  show_message_apart(orvo::describe_template_check(check));
                                                });
 
-  orvo::WinClientPlatform platform;
   orvo::ControlWindow window(state.roster, state.controls);
   status_log.on_failure(
       [&window](const std::string& reason) { window.show_notice(orvo::status_log_failure_text(reason)); });

@@ -42,6 +42,11 @@ void note_key_up(AutomationEngine* engine, int vk);
 // before it goes on (defined with the workers).
 void let_up_held_keys_for_pause();
 void press_again_keys_let_up_for_pause();
+// Progress of the calling worker's row, for the watchdog (defined in
+// runtime/progress.cpp; nothing on a thread that is not a worker).
+void note_input_sent();
+void note_search_answer(char kind, int left, int top, int right, int bottom, const std::string& what,
+                        const std::string& how, double similarity, int direction, const std::string& answer);
 
 class AutomationEngine {
  public:
@@ -58,12 +63,17 @@ class AutomationEngine {
   std::string FindPicE(int left, int top, int right, int bottom, const std::string& names,
                        const std::string& delta_color, double similarity, int direction) {
     throw_if_stop_requested();
-    return unless_window_gone(find_pic_e(left, top, right, bottom, names, delta_color, similarity, direction));
+    std::string result =
+        unless_window_gone(find_pic_e(left, top, right, bottom, names, delta_color, similarity, direction));
+    note_search_answer('P', left, top, right, bottom, names, delta_color, similarity, direction, result);
+    return result;
   }
   std::string FindStrE(int left, int top, int right, int bottom, const std::string& words,
                        const std::string& colors, double similarity) {
     throw_if_stop_requested();
-    return unless_window_gone(find_str_e(left, top, right, bottom, words, colors, similarity));
+    std::string result = unless_window_gone(find_str_e(left, top, right, bottom, words, colors, similarity));
+    note_search_answer('S', left, top, right, bottom, words, colors, similarity, 0, result);
+    return result;
   }
   int MoveTo(int x, int y) { before_input(); return move_to(x, y); }
   int LeftClick() { before_input(); return left_click(); }
@@ -91,11 +101,16 @@ class AutomationEngine {
     before_input();
     return send_string(hwnd, text);
   }
+  // Saves what the bound window shows (its client area) as a 24-bit bitmap
+  // file: 1 when saved, 0 otherwise (no window, no such operation). Not a
+  // script's call: the watchdog keeps a picture of a stuck row with it.
+  int Capture(const std::string& file) { return capture(file); }
 
  protected:
   // False once the window this engine is bound to no longer exists; true
   // while it does, and for an engine bound to none.
   virtual bool bound_window_alive() { return true; }
+  virtual int capture(const std::string& /*file*/) { return 0; }
 
   virtual std::string ver() = 0;
   virtual int set_path(const std::string& folder) = 0;
@@ -120,6 +135,7 @@ class AutomationEngine {
   void before_input() {
     throw_if_stop_requested();
     if (!bound_window_alive()) throw WindowClosed();
+    note_input_sent();
   }
   // A hit proves the window is there; only an empty result is checked.
   std::string unless_window_gone(std::string result) {

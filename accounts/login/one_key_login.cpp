@@ -84,12 +84,6 @@ void wait_for_client_windows(const Session& session, ClientPlatform& platform, c
   }
 }
 
-bool bind_row(const Session& session, AccountRow row, WindowHandle window) {
-  return session.engine(row).BindWindowEx(window, std::string(kBindDisplay), std::string(kBindMouse),
-                                          std::string(kBindKeypad), std::string(kBindPublic),
-                                          kBindMode) == 1;
-}
-
 // A row without a bound window gets a worker like every row, but one that
 // says why it does not log in: an unbound engine would search and click the
 // whole desktop. A row left without a client because a launch failed says
@@ -117,6 +111,12 @@ WorkerEntry login_entry(const Session& session, ClientPlatform& platform, Bindin
 }
 
 }  // namespace
+
+bool bind_row(const Session& session, AccountRow row, WindowHandle window) {
+  return session.engine(row).BindWindowEx(window, std::string(kBindDisplay), std::string(kBindMouse),
+                                          std::string(kBindKeypad), std::string(kBindPublic),
+                                          kBindMode) == 1;
+}
 
 OneKeyLoginResult one_key_login(const OneKeyLoginContext& context) {
   RunningGuard guard;

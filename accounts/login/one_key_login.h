@@ -65,4 +65,7 @@ struct OneKeyLoginResult {
 
 OneKeyLoginResult one_key_login(const OneKeyLoginContext& context);
 
+// Binds row's engine to window as the login does; true when bound.
+bool bind_row(const Session& session, AccountRow row, WindowHandle window);
+
 }  // namespace orvo

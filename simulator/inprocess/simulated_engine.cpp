@@ -5,9 +5,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/files.h"
 #include "core/text.h"
 #include "runtime/clock.h"
 #include "runtime/timing.h"
+#include "simulator/bmp.h"
 
 namespace orvo::sim {
 
@@ -216,6 +218,13 @@ int SimulatedEngine::wheel_down() { return input(engine_.WheelDown()); }
 int SimulatedEngine::key_press(int vk) { return input(engine_.KeyPress(vk)); }
 int SimulatedEngine::key_down(int vk) { return input(engine_.KeyDown(vk)); }
 int SimulatedEngine::key_up(int vk) { return input(engine_.KeyUp(vk)); }
+int SimulatedEngine::capture(const std::string& file) {
+  if (window_closed_) return 0;
+  engine::Image image;
+  client_->render(engine::Rect{0, 0, client_->width(), client_->height()}, image);
+  return write_file_atomic(file, encode_bmp24(image)) ? 1 : 0;
+}
+
 int SimulatedEngine::send_string(WindowHandle hwnd, const std::string& text) {
   return input(engine_.SendString(hwnd, text));
 }

@@ -57,6 +57,7 @@ class SimulatedEngine final : public AutomationEngine {
 
  protected:
   bool bound_window_alive() override { return !window_closed_; }
+  int capture(const std::string& file) override;
   std::string ver() override;
   int set_path(const std::string& folder) override;
   int set_dict(int index, const std::string& file) override;

@@ -38,6 +38,7 @@ class SearchCountingEngine final : public AutomationEngine {
 
  protected:
   std::string ver() override { return inner_.Ver(); }
+  int capture(const std::string& file) override { return inner_.Capture(file); }
   int set_path(const std::string& folder) override { return inner_.SetPath(folder); }
   int set_dict(int index, const std::string& file) override { return inner_.SetDict(index, file); }
   int bind_window_ex(WindowHandle hwnd, const std::string& display, const std::string& mouse,

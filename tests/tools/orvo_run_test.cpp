@@ -49,6 +49,24 @@ TEST(OrvoRun, TheTestButtonOnTwoRowsWritesItsMarksThenEnds) {
   EXPECT_EQ(r.lines.back(), "row 2 final 开始运行");
 }
 
+// 段位 in the town: the arena's screens never show, so its rows wait.
+TEST(OrvoRun, TheWatchdogFlagsRowsThatWaitAndRestartsThemWhenAsked) {
+  const std::vector<std::string> base = {"--scenario", kScenarios + "/daily.scn", "--rows", "2", "--button", "段位",
+                                         "--item", "初级场", "--for", "700", "--stuck-after", "300"};
+  Result flag = orvo_run(base);
+  ASSERT_EQ(flag.exit, 0) << flag.err;
+  EXPECT_THAT(flag.lines, Contains("watchdog flagged 2 restarted 0"));
+  EXPECT_THAT(flag.lines, Contains(HasSubstr("row 1 watchdog 卡住：5 分钟无进展，截图 ")));
+  EXPECT_EQ(flag.lines.back(), "row 2 final 【卡住】开始运行2");
+
+  std::vector<std::string> restart = base;
+  restart.insert(restart.end(), {"--when-stuck", "restart"});
+  Result again = orvo_run(restart);
+  ASSERT_EQ(again.exit, 0) << again.err;
+  EXPECT_THAT(again.lines, Contains("watchdog flagged 4 restarted 4"));
+  EXPECT_THAT(again.lines, Contains(HasSubstr("row 2 status 卡住无进展，重新开始")));
+}
+
 TEST(OrvoRun, TheLoginBringsEveryRowIntoTheGameInTimeOrder) {
   Result r = orvo_run({"--scenario", kScenarios + "/login.scn", "--rows", "3", "--login"});
   ASSERT_EQ(r.exit, 0) << r.err;
@@ -125,6 +143,8 @@ TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
       {{"--scenario", world, "--rows", "0"}, "--rows takes a number"},
       {{"--scenario", world, "--check", "编辑框1"}, "no check box named"},
       {{"--scenario", world, "--for"}, "--for needs a value"},
+      {{"--scenario", world, "--stuck-after", "0"}, "--stuck-after takes seconds"},
+      {{"--scenario", world, "--when-stuck", "kill"}, "--when-stuck takes flag or restart"},
       {{"--button", "功能"}, "--scenario FILE is required"},
       {{"--scenario", world, "--log-dir", temp / "logs", "--log-start", "2026-12-15 24:00:00"}, "--log-start takes"},
       {{"--scenario", world, "--log-start", "2026-12-15 20:00:00"}, "--log-start needs --log-dir"},

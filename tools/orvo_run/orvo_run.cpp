@@ -10,6 +10,7 @@
 #include "accounts/account_file.h"
 #include "accounts/login/one_key_login.h"
 #include "accounts/program_state.h"
+#include "accounts/watchdog.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "runtime/simulated_clock.h"
@@ -175,7 +176,18 @@ class Run {
             return local;
           });
     }
+    if (o_.stuck_after_ms) {
+      watchdog_ = std::make_unique<Watchdog>(
+          *state_, progress_,
+          WatchdogSettings{*o_.stuck_after_ms, o_.restart_stuck ? StuckAction::restart : StuckAction::flag},
+          Watchdog::Hooks{stuck_picture_saver(*state_, scratch_.file("stuck")),
+                          [this](AccountRow r, const std::string& line) {
+                            record_.add(clock_.now_ms(), "row " + std::to_string(r) + " watchdog " + one_line(line));
+                            if (status_log_) status_log_->write(r, line);
+                          }});
+    }
     state_->roster.set_status_observer([this](AccountRow r, const std::string& text) {
+      if (watchdog_) watchdog_->note_status(r, text);
       record_.add(clock_.now_ms(), "row " + std::to_string(r) + " status " + one_line(text));
       if (status_log_) status_log_->write(r, text);
     });
@@ -234,6 +246,11 @@ class Run {
         }
         const bool pending = button_due || next < o_.presses.size() || !stop_done;
         if (!pending && state_->workers.live_workers() == 0) break;
+        if (watchdog_ && now >= next_look_ms_) {
+          watchdog_->look();
+          next_look_ms_ = now + kWatchdogLookEveryMs;
+          continue;
+        }
         std::int64_t until = o_.for_ms;
         if (next < o_.presses.size()) until = std::min(until, o_.presses[next].at_ms);
         if (!stop_done) until = std::min(until, *o_.stop_at_ms);
@@ -250,6 +267,8 @@ class Run {
     }
     record_.write(out);
     out << end_ms_ << " end\n";
+    if (watchdog_)
+      out << "watchdog flagged " << watchdog_->flagged_total() << " restarted " << watchdog_->restarted_total() << "\n";
     for (std::size_t i = 0; i < finals_.size(); ++i) out << "row " << i + 1 << " final " << finals_[i] << "\n";
   }
 
@@ -289,6 +308,10 @@ class Run {
   std::unique_ptr<ProgramState> state_;
   std::unique_ptr<ControlHandlers> handlers_;
   std::unique_ptr<StatusLog> status_log_;
+  ProgressTracker progress_;
+  ProgressScope progress_scope_{progress_};
+  std::unique_ptr<Watchdog> watchdog_;
+  std::int64_t next_look_ms_ = 0;
   std::int64_t end_ms_ = 0;
   std::vector<std::string> finals_;
 };

@@ -80,7 +80,8 @@ const char* run_usage() {
          "[--text NAME=VALUE]...\n"
          "                [--accounts FILE] [--login] [--for SECONDS] [--stop-at SECONDS] "
          "[--press SECONDS=BUTTON[/ITEM]]...\n"
-         "                [--assets DIR] [--log-dir DIR [--log-start \"YYYY-MM-DD HH:MM:SS\"]]\n";
+         "                [--assets DIR] [--log-dir DIR [--log-start \"YYYY-MM-DD HH:MM:SS\"]]\n"
+         "                [--stuck-after SECONDS [--when-stuck flag|restart]]\n";
 }
 
 ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets) {
@@ -127,6 +128,13 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
       auto ms = seconds_ms(value);
       if (!ms) return fail("--for takes seconds, not \"" + value + "\"");
       o.for_ms = *ms;
+    } else if (flag == "--stuck-after") {
+      auto ms = seconds_ms(value);
+      if (!ms || *ms == 0) return fail("--stuck-after takes seconds, not \"" + value + "\"");
+      o.stuck_after_ms = *ms;
+    } else if (flag == "--when-stuck") {
+      if (value != "flag" && value != "restart") return fail("--when-stuck takes flag or restart, not \"" + value + "\"");
+      o.restart_stuck = value == "restart";
     } else if (flag == "--stop-at") {
       auto ms = seconds_ms(value);
       if (!ms) return fail("--stop-at takes seconds, not \"" + value + "\"");

@@ -35,6 +35,10 @@ struct RunOptions {
   // its clock starts at log_start (local time) and runs on simulated time.
   std::string log_dir;
   std::optional<std::tm> log_start;
+  // The watchdog, when set: rows without progress for this long are
+  // flagged (and restarted).
+  std::optional<std::int64_t> stuck_after_ms;
+  bool restart_stuck = false;
 };
 
 // The options, or the one-line reason they are wrong.
