@@ -49,14 +49,15 @@ TEST(OrvoRun, TheTestButtonOnTwoRowsWritesItsMarksThenEnds) {
   EXPECT_EQ(r.lines.back(), "row 2 final 开始运行");
 }
 
-// 段位 in the town: the arena's screens never show, so its rows wait.
+// 段位 in the town: the arena's screens never show, so its rows wait (until
+// the arena's own bound of a few minutes, longer than this run).
 TEST(OrvoRun, TheWatchdogFlagsRowsThatWaitAndRestartsThemWhenAsked) {
   const std::vector<std::string> base = {"--scenario", kScenarios + "/daily.scn", "--rows", "2", "--button", "段位",
-                                         "--item", "初级场", "--for", "700", "--stuck-after", "300"};
+                                         "--item", "初级场", "--for", "150", "--stuck-after", "60"};
   Result flag = orvo_run(base);
   ASSERT_EQ(flag.exit, 0) << flag.err;
   EXPECT_THAT(flag.lines, Contains("watchdog flagged 2 restarted 0"));
-  EXPECT_THAT(flag.lines, Contains(HasSubstr("row 1 watchdog 卡住：5 分钟无进展，截图 ")));
+  EXPECT_THAT(flag.lines, Contains(HasSubstr("row 1 watchdog 卡住：1 分钟无进展，截图 ")));
   EXPECT_EQ(flag.lines.back(), "row 2 final 【卡住】开始运行2");
 
   std::vector<std::string> restart = base;

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -22,8 +24,10 @@ using ::testing::IsEmpty;
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 // Writes beyond bytes fail as a full disk makes them fail: the write call
 // itself returns an error (SIGXFSZ ignored, as the signal would end us).
+// POSIX only: Windows has no per-process file size limit.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -44,6 +48,7 @@ class FileSizeLimit {
   rlimit old_{};
   void (*old_handler_)(int) = nullptr;
 };
+#endif
 
 TEST(SettingsFiles, RoundTripGbkBytesExactly) {
   TempFolder folder("orvo-设置");
@@ -170,6 +175,7 @@ TEST(SettingsFiles, FilesThatCannotBeWrittenAreReportedWithTheReason) {
 // The system refuses the write (here the file-size limit; a full disk the
 // same way): the user reads the system's own words for it, not a guess such
 // as a file in use, and the old file is intact.
+#ifndef _WIN32
 TEST(SettingsFiles, AWriteTheSystemRefusesIsNamedInTheSystemsWords) {
   TempFolder folder("orvo-满");
   const SettingsFiles settings(folder.path());
@@ -185,6 +191,7 @@ TEST(SettingsFiles, AWriteTheSystemRefusesIsNamedInTheSystemsWords) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.fs()), fs::directory_iterator()), 1)
       << "no temporary file is left";
 }
+#endif
 
 }  // namespace
 }  // namespace orvo

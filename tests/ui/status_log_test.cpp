@@ -71,6 +71,10 @@ TEST(StatusLog, AnAbsurdlyLongAccountNameIsCut) {
   EXPECT_EQ(text, "2026-12-14 10:00:00\t1\t" + std::string(StatusLog::kLongestAccount, 'a') + "…\tx\r\n");
 }
 
+#ifndef _WIN32
+// A full disk is stood in for by /dev/full, which POSIX systems have and
+// Windows does not; the reasons are the C library's words there.
+
 // A log that cannot be written (a full disk, a folder that cannot be made)
 // stops no worker, and the user is told once why, in the system's words.
 TEST(StatusLog, ALogThatCannotBeWrittenIsReportedOnceWithTheSystemsReason) {
@@ -122,6 +126,7 @@ TEST(StatusLog, WritingGoesOnWhenTheDiskHasRoomAgain) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(read_file(temp / "logs/2026-12-14.log"), "2026-12-14 10:00:00\t1\t\tkept\r\n");
 }
+#endif
 
 }  // namespace
 }  // namespace orvo
