@@ -84,7 +84,6 @@ TEST(StatusLogReader, ALineTheWriterCannotHaveWrittenIsSkippedAndCounted) {
       "2026-02-30 20:00:00\t3\tacc\tx\r\n",             // no such day
       "2026-12-15 24:00:00\t3\tacc\tx\r\n",             // no such hour
       "2026-12-15T20:00:00\t3\tacc\tx\r\n",             // another format
-      "2026-12-15 20:00:00\t0\tacc\tx\r\n",             // rows count from 1
       "2026-12-15 20:00:00\t201\tacc\tx\r\n",           // and go to 200
       "2026-12-15 20:00:00\t-3\tacc\tx\r\n",            //
       "2026-12-15 20:00:00\t99999999999999\tacc\tx\r\n",  //
@@ -95,6 +94,14 @@ TEST(StatusLogReader, ALineTheWriterCannotHaveWrittenIsSkippedAndCounted) {
     EXPECT_EQ(read.malformed, 1) << line;
     EXPECT_EQ(read.lines.size(), 2u) << line;
   }
+  // Row 0 is the program's own note (the template folder's check), kept
+  // apart from the rows.
+  LogRead note;
+  read_status_log(utf8_to_gbk(good + "2026-12-15 20:00:00\t0\t\t模板检查：一键登录：包裹栏.bmp：缺少\r\n"), note);
+  EXPECT_EQ(note.malformed, 0);
+  EXPECT_EQ(note.lines.size(), 1u);
+  ASSERT_EQ(note.program_notes.size(), 1u);
+  EXPECT_EQ(note.program_notes[0].text, "模板检查：一键登录：包裹栏.bmp：缺少");
   LogRead torn;  // the last line, cut by a power cut
   read_status_log(utf8_to_gbk(good) + utf8_to_gbk(good).substr(0, 20), torn);
   EXPECT_EQ(torn.malformed, 1);

@@ -70,7 +70,7 @@ bool parse_line(std::string_view line, LogLine& out) {
   if (out.time_s < 0) return false;
   unsigned row = 0;
   if (fields[1].empty() || fields[1].size() > 3 || !digits(fields[1], 0, fields[1].size(), row) ||
-      !is_valid_row(static_cast<AccountRow>(row)))
+      (row != 0 && !is_valid_row(static_cast<AccountRow>(row))))
     return false;
   out.row = static_cast<AccountRow>(row);
   out.account = fields[2];
@@ -126,7 +126,7 @@ void read_status_log(std::string_view gbk, LogRead& into) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     LogLine parsed;
     if (parse_line(line, parsed))
-      into.lines.push_back(std::move(parsed));
+      (parsed.row == 0 ? into.program_notes : into.lines).push_back(std::move(parsed));
     else
       ++into.malformed;
   }

@@ -26,6 +26,9 @@ struct LogLine {
 
 struct LogRead {
   std::vector<LogLine> lines;
+  // Row 0: the program's own notes (the start-up check of the template
+  // folder), not a row's status.
+  std::vector<LogLine> program_notes;
   long malformed = 0;
 };
 

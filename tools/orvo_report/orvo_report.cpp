@@ -133,7 +133,9 @@ int run_report(const std::vector<std::string>& args, std::ostream& out, std::ost
     read_status_log(*bytes, read);
   }
   const Timeline timeline = build_timeline(std::move(read.lines));
-  const std::string page = report_page(timeline, PageSource{*files, read.malformed});
+  std::vector<std::string> notes;
+  for (const LogLine& note : read.program_notes) notes.push_back(format_log_time(note.time_s) + " " + note.text);
+  const std::string page = report_page(timeline, PageSource{*files, read.malformed, notes});
   if (!write_file_atomic(options->output, page)) {
     err << "orvo-report: cannot write " << options->output << "\n";
     return 1;

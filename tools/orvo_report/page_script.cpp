@@ -63,6 +63,7 @@ const pct = t => (100 * t / span).toFixed(3) + '%';
 let meta = date(D.begin) + ' ' + clock(D.begin) + ' – ' + date(D.end) + ' ' + clock(D.end) + ' · ' + D.rows.length + ' 行账号 · ' + D.lines + ' 条状态';
 if (D.malformed) meta += ' · <span class="bad">' + D.malformed + ' 行无法读取，已跳过</span>';
 meta += '<br>' + D.files.map(esc).join('，');
+if (D.notes.length) meta += '<br><span class="bad">程序：</span>' + D.notes.map(esc).join('<br>');
 $('meta').innerHTML = meta;
 
 // Only the features the log shows get a filter.

@@ -148,7 +148,10 @@ std::string report_page(const Timeline& timeline, const PageSource& source) {
   field(data, "end", timeline.end_s);
   field(data, "lines", timeline.lines);
   field(data, "malformed", source.malformed);
-  data += ",\"files\":[";
+  data += ",\"notes\":[";
+  for (std::size_t i = 0; i < source.program_notes.size(); ++i)
+    data += (i ? "," : "") + json_string(source.program_notes[i]);
+  data += "],\"files\":[";
   for (std::size_t i = 0; i < source.files.size(); ++i) data += (i ? "," : "") + json_string(source.files[i]);
   data += "],\"activities\":[";
   const auto list = activities();

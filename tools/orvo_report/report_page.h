@@ -13,6 +13,7 @@ namespace orvo::report {
 struct PageSource {
   std::vector<std::string> files;  // the logs read, as the user named them
   long malformed = 0;              // lines skipped
+  std::vector<std::string> program_notes;  // "10:00:00 模板检查：…", the program's own lines
 };
 
 std::string report_page(const Timeline& timeline, const PageSource& source);
