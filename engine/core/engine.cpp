@@ -127,7 +127,10 @@ struct Engine::State {
   std::shared_ptr<FrameSource> default_source, bound_source;
   std::shared_ptr<InputSink> default_sink, bound_sink;
   std::unordered_map<std::string, std::shared_ptr<const TemplateList>> lists;
-  bool change_aware = kChangeSearchPixelCap > 0;
+  // Off until it is switched on: under Wine, script tests and the program
+  // crashed now and then with it on (a fault not yet found; native runs,
+  // ASan and TSan are clean), and its gain in the steady loops is small.
+  bool change_aware = false;
   // For the current source only: binding another window starts afresh.
   std::shared_ptr<ChangeAwareSearch> change_search;
 

@@ -304,6 +304,7 @@ TEST_F(EngineTest, ChangeAwareSearchAnswersAsAFullSearchWhileTheWindowChanges) {
   Engine aware, full;
   const auto aware_source = bind(aware);
   const auto full_source = bind(full);
+  aware.set_change_aware_search(true);
   full.set_change_aware_search(false);
   auto show = [&](auto&& paint) {
     paint(aware_source->frame_);
