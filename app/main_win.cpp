@@ -13,11 +13,9 @@
 #include "accounts/program_state.h"
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
-#include "app/template_check.h"
 #include "app/single_instance_win.h"
 #include "core/paths.h"
 #include "core/text.h"
-#include "ui/control_layout.h"
 #include "ui/guard.h"
 #include "ui/handlers.h"
 #include "ui/control_layout.h"
@@ -38,20 +36,6 @@ std::unique_ptr<orvo::ComAutomationEngine> provisioned_engine(orvo::Provisioning
   auto engine = std::make_unique<orvo::ComAutomationEngine>();
   orvo::provision_engine(*engine, host);
   return engine;
-}
-
-// A message box of its own thread, owned by no window: the control window
-// stays usable while it is up.
-void show_message_apart(const std::string& text) {
-  const std::u16string wide = orvo::utf8_to_utf16(text);
-  std::thread([text = std::wstring(wide.begin(), wide.end())] {
-    MessageBoxW(nullptr, text.c_str(), L"Orvo", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-  }).detach();
-}
-
-std::vector<std::string> window_items(const orvo::ControlName& list) {
-  const orvo::ControlSpec* spec = orvo::find_control(std::string(list.name()));
-  return spec ? spec->items : std::vector<std::string>{};
 }
 
 }  // namespace
@@ -98,15 +82,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     status_log.write(row, text);
   });
 
-  // Every template and word the scripts search, checked against the folder
-  // beside the program while the window comes up.
-  orvo::BackgroundTemplateCheck template_check(program_folder, window_items,
-                                               [&status_log](const orvo::TemplateCheck& check) {
-                                                 if (check.ok()) return;
-                                                 for (const std::string& line : orvo::template_check_lines(check))
-                                                   status_log.write(0, line);
-                                                 show_message_apart(orvo::describe_template_check(check));
-                                               });
 
   orvo::ControlWindow window(state.roster, state.controls);
   status_log.on_failure(

@@ -17,7 +17,7 @@ if(WIN32)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc "101 RCDATA \"${carried}\"\n")
   add_executable(orvo WIN32 main_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc ${carried})
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc PROPERTIES OBJECT_DEPENDS ${carried})
-  target_link_libraries(orvo PRIVATE orvo_startup orvo_template_check orvo_ui_win orvo_warnings)
+  target_link_libraries(orvo PRIVATE orvo_startup orvo_ui_win orvo_warnings)
   target_link_options(orvo PRIVATE -municode)
 endif()
 

@@ -83,14 +83,4 @@ std::vector<std::string> template_check_lines(const TemplateCheck& check) {
   return lines;
 }
 
-BackgroundTemplateCheck::BackgroundTemplateCheck(std::string folder, ListItems items_of,
-                                                 std::function<void(const TemplateCheck&)> done)
-    : thread_([folder = std::move(folder), items_of = std::move(items_of), done = std::move(done)] {
-        done(check_template_folder(catalogue_searches(items_of), folder));
-      }) {}
-
-BackgroundTemplateCheck::~BackgroundTemplateCheck() {
-  if (thread_.joinable()) thread_.join();
-}
-
 }  // namespace orvo

@@ -39,19 +39,5 @@ std::string describe_template_check(const TemplateCheck& check);
 // The same, a line per problem, for the status log.
 std::vector<std::string> template_check_lines(const TemplateCheck& check);
 
-// The start-up check on a thread of its own, so the window comes up at once:
-// the scripts are run against a stand-in engine for a few seconds of
-// processor time. done gets the result on that thread. The destructor
-// waits for the check to end.
-class BackgroundTemplateCheck {
- public:
-  BackgroundTemplateCheck(std::string folder, ListItems items_of, std::function<void(const TemplateCheck&)> done);
-  ~BackgroundTemplateCheck();
-  BackgroundTemplateCheck(const BackgroundTemplateCheck&) = delete;
-  BackgroundTemplateCheck& operator=(const BackgroundTemplateCheck&) = delete;
-
- private:
-  std::thread thread_;
-};
 
 }  // namespace orvo
