@@ -21,6 +21,6 @@ if(WIN32)
   target_link_options(orvo PRIVATE -municode)
 endif()
 
-# The start-up check of the template folder (portable: orvo-template runs it too).
+# The check of the template folder (portable; orvo-template runs it).
 add_library(orvo_template_check STATIC template_check.cpp)
 target_link_libraries(orvo_template_check PUBLIC orvo_search_catalogue orvo_engine_core orvo_core PRIVATE orvo_warnings)

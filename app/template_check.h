@@ -1,9 +1,8 @@
 #pragma once
-// The start-up check of the template folder: every template and word any
+// The check of the template folder: every template and word any
 // script can search (the search catalogue) against the folder beside the
 // program. A missing or unusable file makes a script wait for a picture it
-// can never find, so the user is told before anything runs, grouped by the
-// feature that needs it.
+// can never find, so the user is told, grouped by the feature that needs it.
 #include <functional>
 #include <map>
 #include <set>

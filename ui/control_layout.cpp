@@ -117,6 +117,11 @@ const ControlSpec* find_control(const std::string& name) {
   return nullptr;
 }
 
+std::vector<std::string> list_items(const ControlName& list) {
+  const ControlSpec* control = find_control(std::string(list.name()));
+  return control ? control->items : std::vector<std::string>{};
+}
+
 const ControlSpec* find_control(int id) {
   for (const ControlSpec& layout : control_specs())
     if (layout.id == id) return &layout;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/control_names.h"
+
 namespace orvo {
 
 enum class ControlKind { list_view, check_box, button, drop_down, label, text_box, tab };
@@ -29,6 +31,8 @@ struct WindowSpec {
 const WindowSpec& control_window_spec();
 const std::vector<ControlSpec>& control_specs();
 const ControlSpec* find_control(const std::string& name);
+// The items a drop-down list offers; none for a name that is not a list.
+std::vector<std::string> list_items(const ControlName& list);
 const ControlSpec* find_control(int id);
 
 // Roster columns: titles and widths in pixels.

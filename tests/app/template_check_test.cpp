@@ -1,4 +1,4 @@
-// The start-up check of the template folder, on the simulator's generated
+// The check of the template folder, on the simulator's generated
 // folder (everything there) and on copies with one file broken each way.
 #include "app/template_check.h"
 
@@ -21,14 +21,9 @@ using test_support::fs_path;
 using test_support::TempFolder;
 using test_support::utf8_path;
 
-std::vector<std::string> window_items(const ControlName& list) {
-  const ControlSpec* spec = find_control(std::string(list.name()));
-  return spec ? spec->items : std::vector<std::string>{};
-}
-
 // The scripts are run once for the whole suite (a few seconds).
 const SearchCatalogue& catalogue() {
-  static const SearchCatalogue c = catalogue_searches(window_items);
+  static const SearchCatalogue c = catalogue_searches(list_items);
   return c;
 }
 

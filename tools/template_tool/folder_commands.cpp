@@ -4,21 +4,13 @@
 #include "ui/control_layout.h"
 
 namespace orvo::template_tool {
-namespace {
-
-std::vector<std::string> window_items(const ControlName& list) {
-  const ControlSpec* spec = find_control(std::string(list.name()));
-  return spec ? spec->items : std::vector<std::string>{};
-}
-
-}  // namespace
 
 std::string folder_usage() {
   return R"usage(  orvo-template catalogue
       Every template and word the scripts search: which features search it, in which rectangles, with which
       colour tolerance and similarity (found by running the scripts, so it is always theirs).
   orvo-template check FOLDER [--dict zk.txt]
-      The program's start-up check on FOLDER: every template present, a bitmap the engine reads and not larger
+      The template folder's check on FOLDER: every template present, a bitmap the engine reads and not larger
       than a rectangle it is searched in; every word in the dictionary. Exit 1 when something is wrong.
 )usage";
 }
@@ -26,7 +18,7 @@ std::string folder_usage() {
 std::optional<int> run_folder_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                                       const std::function<SearchCatalogue()>& catalogue) {
   if (args.empty() || (args[0] != "catalogue" && args[0] != "check")) return std::nullopt;
-  auto searches = [&] { return catalogue ? catalogue() : catalogue_searches(window_items); };
+  auto searches = [&] { return catalogue ? catalogue() : catalogue_searches(list_items); };
   if (args[0] == "catalogue") {
     if (args.size() != 1) {
       err << "orvo-template: catalogue takes no arguments\n\n" << folder_usage();

@@ -1,7 +1,7 @@
 #pragma once
 // orvo-template's commands about the whole template folder rather than one
-// search: the catalogue of every search the scripts make, and the check
-// the program runs at start-up.
+// search: the catalogue of every search the scripts make, and the check of
+// a template folder against it.
 #include <functional>
 #include <optional>
 #include <ostream>
