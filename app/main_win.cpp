@@ -14,11 +14,12 @@
 #include "app/com_automation_engine.h"
 #include "app/provisioning_win.h"
 #include "app/single_instance_win.h"
+#include "app/template_check.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "ui/control_layout.h"
 #include "ui/guard.h"
 #include "ui/handlers.h"
-#include "ui/control_layout.h"
 #include "ui/status_log.h"
 #include "ui/win/control_window.h"
 
@@ -36,6 +37,15 @@ std::unique_ptr<orvo::ComAutomationEngine> provisioned_engine(orvo::Provisioning
   auto engine = std::make_unique<orvo::ComAutomationEngine>();
   orvo::provision_engine(*engine, host);
   return engine;
+}
+
+// A message box of its own thread, owned by no window: the control window
+// stays usable while it is up.
+void show_message_apart(const std::string& text) {
+  const std::u16string wide = orvo::utf8_to_utf16(text);
+  std::thread([text = std::wstring(wide.begin(), wide.end())] {
+    MessageBoxW(nullptr, text.c_str(), L"Orvo", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+  }).detach();
 }
 
 }  // namespace
@@ -82,6 +92,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     status_log.write(row, text);
   });
 
+  // Every template and word the scripts search, checked against the folder
+  // beside the program while the window comes up. A complete folder says
+  // nothing; otherwise one message, and a line each in the status log.
+  orvo::BackgroundTemplateCheck template_check(
+      program_folder, [&status_log](const std::vector<std::string>& lines, const std::string& message) {
+        for (const std::string& line : lines) status_log.write(0, line);
+        if (!message.empty()) show_message_apart(message);
+      });
 
   orvo::ControlWindow window(state.roster, state.controls);
   status_log.on_failure(

@@ -17,10 +17,19 @@ if(WIN32)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc "101 RCDATA \"${carried}\"\n")
   add_executable(orvo WIN32 main_win.cpp ${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc ${carried})
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/carried_engine.rc PROPERTIES OBJECT_DEPENDS ${carried})
-  target_link_libraries(orvo PRIVATE orvo_startup orvo_ui_win orvo_warnings)
+  target_link_libraries(orvo PRIVATE orvo_startup orvo_template_check orvo_ui_win orvo_warnings)
   target_link_options(orvo PRIVATE -municode)
 endif()
 
-# The check of the template folder (portable; orvo-template runs it).
-add_library(orvo_template_check STATIC template_check.cpp)
-target_link_libraries(orvo_template_check PUBLIC orvo_search_catalogue orvo_engine_core orvo_core PRIVATE orvo_warnings)
+# The catalogue of every search the scripts make, as the program carries
+# it: search_catalogue.data, made from the scripts by
+# tools/update-search-catalogue.sh (a test keeps it theirs), compiled in.
+set(catalogue_data ${CMAKE_CURRENT_SOURCE_DIR}/search_catalogue.data)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${catalogue_data})
+file(READ ${catalogue_data} ORVO_SEARCH_CATALOGUE_DATA)
+configure_file(built_in_catalogue.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/built_in_catalogue.cpp @ONLY)
+
+# The check of the template folder (portable; the program runs it at
+# start-up, orvo-template check on a folder).
+add_library(orvo_template_check STATIC template_check.cpp ${CMAKE_CURRENT_BINARY_DIR}/built_in_catalogue.cpp)
+target_link_libraries(orvo_template_check PUBLIC orvo_catalogue_data orvo_engine_core orvo_core PRIVATE orvo_warnings)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "accounts/catalogue/catalogue_data.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "engine/core/bmp.h"
@@ -11,11 +12,6 @@
 
 namespace orvo {
 namespace {
-
-std::string area_text(const SearchArea& a) {
-  return "(" + std::to_string(a.left) + "," + std::to_string(a.top) + ")-(" + std::to_string(a.right) + "," +
-         std::to_string(a.bottom) + ")";
-}
 
 // What is wrong with one template file; "" when the scripts can find it.
 std::string template_problem(const std::string& folder, const std::string& name, const CatalogueEntry& entry) {
@@ -34,7 +30,7 @@ std::string template_problem(const std::string& folder, const std::string& name,
   for (const CataloguedSearch& search : entry.searches) {
     if (image->width > search.area.width() || image->height > search.area.height())
       return std::to_string(image->width) + "×" + std::to_string(image->height) + "，比搜索范围 " +
-             area_text(search.area) + " 大";
+             search.area.text() + " 大";
   }
   return "";
 }
@@ -76,11 +72,62 @@ std::string describe_template_check(const TemplateCheck& check) {
   return text;
 }
 
+std::string template_check_message(const TemplateCheck& check) {
+  // A message box is read, not scrolled: a folder missing most files would
+  // otherwise make one taller than the screen. A few problems are listed
+  // in full; many get a line per feature. The log has every one.
+  constexpr std::size_t kListedInFull = 20, kFeatures = 20;
+  std::size_t total = 0;
+  std::set<std::string> names;
+  for (const auto& [feature, problems] : check.by_feature) {
+    total += problems.size();
+    for (const TemplateProblem& p : problems) names.insert(p.name);
+  }
+  if (total <= kListedInFull) return describe_template_check(check);
+  std::string text = "模板文件夹中以下功能要用的 " + std::to_string(names.size()) +
+                     " 个文件缺少或无法使用，这些功能会找不到画面：\r\n\r\n";
+  for (std::size_t f = 0; f < check.by_feature.size() && f < kFeatures; ++f) {
+    const auto& [feature, problems] = check.by_feature[f];
+    text += "  " + feature + "：" + std::to_string(problems.size()) + " 个，如 " + problems.front().name + "（" +
+            problems.front().why + "）\r\n";
+  }
+  if (check.by_feature.size() > kFeatures)
+    text += "  …还有 " + std::to_string(check.by_feature.size() - kFeatures) + " 个功能\r\n";
+  text += "\r\n完整的列表在状态日志里（logs 文件夹）。";
+  return text;
+}
+
 std::vector<std::string> template_check_lines(const TemplateCheck& check) {
   std::vector<std::string> lines;
   for (const auto& [feature, problems] : check.by_feature)
     for (const TemplateProblem& p : problems) lines.push_back("模板检查：" + feature + "：" + p.name + "：" + p.why);
   return lines;
+}
+
+std::optional<SearchCatalogue> built_in_catalogue(std::string* error) {
+  return parse_catalogue_data(built_in_catalogue_data(), error);
+}
+
+std::pair<std::vector<std::string>, std::string> start_up_template_check(const std::string& folder) {
+  std::string error;
+  const std::optional<SearchCatalogue> catalogue = built_in_catalogue(&error);
+  if (!catalogue) {
+    // Only a broken build gets here; the templates then go unchecked.
+    const std::string line = "模板检查：程序自带的搜索目录无法读取（" + error + "），模板没有检查";
+    return {{line}, line};
+  }
+  const TemplateCheck check = check_template_folder(*catalogue, folder);
+  return {template_check_lines(check), template_check_message(check)};
+}
+
+BackgroundTemplateCheck::BackgroundTemplateCheck(std::string folder, Done done)
+    : thread_([folder = std::move(folder), done = std::move(done)] {
+        const auto [lines, message] = start_up_template_check(folder);
+        done(lines, message);
+      }) {}
+
+BackgroundTemplateCheck::~BackgroundTemplateCheck() {
+  if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace orvo

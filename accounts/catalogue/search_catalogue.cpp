@@ -133,11 +133,6 @@ class Explorer {
   std::int64_t last_new_ms_ = 0;
 };
 
-std::string area_text(const SearchArea& a) {
-  return "(" + std::to_string(a.left) + "," + std::to_string(a.top) + ")-(" + std::to_string(a.right) + "," +
-         std::to_string(a.bottom) + ")";
-}
-
 std::string similarity_text(double s) {
   char text[16];
   std::snprintf(text, sizeof text, "%.2f", s);
@@ -198,7 +193,7 @@ std::string describe_catalogue(const SearchCatalogue& catalogue) {
     // same to whoever captures the picture.
     std::set<std::string> lines;
     for (const CataloguedSearch& s : entry.searches) {
-      std::string line = "  " + area_text(s.area) + (s.words ? " colours " : " tolerance ") + s.colour +
+      std::string line = "  " + s.area.text() + (s.words ? " colours " : " tolerance ") + s.colour +
                          " similarity " + similarity_text(s.similarity);
       if (!s.words) line += " direction " + std::to_string(s.direction);
       lines.insert(line);

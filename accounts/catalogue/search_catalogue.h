@@ -21,6 +21,8 @@ struct SearchArea {
   int left = 0, top = 0, right = 0, bottom = 0;
   int width() const { return right - left + 1; }
   int height() const { return bottom - top + 1; }
+  // "(left,top)-(right,bottom)", as the scripts' tables write it.
+  std::string text() const;
   auto operator<=>(const SearchArea&) const = default;
 };
 

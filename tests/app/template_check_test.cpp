@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/catalogue/catalogue_data.h"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "engine/core/bmp.h"
 #include "tests/support/temp_folder.h"
 #include "tools/template_tool/folder_commands.h"
@@ -90,21 +93,63 @@ TEST(SearchCatalogue, SaysWhereAndHowEachIsSearched) {
   EXPECT_NE(text.find("similarity 0.90"), std::string::npos);
 }
 
+TEST(BuiltInCatalogue, IsWhatTheScriptsSearchNow) {
+  // The program checks the folder against the catalogue it carries; a
+  // script that searches something new must bring it along.
+  const std::string now = catalogue_data(catalogue());
+  const std::string carried(built_in_catalogue_data());
+  if (now == carried) return;
+  const std::vector<std::string> a = split(now, "\n"), b = split(carried, "\n");
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  ADD_FAILURE() << "app/search_catalogue.data is not what the scripts search now; run "
+                   "tools/update-search-catalogue.sh. First difference at line "
+                << i + 1 << ": the scripts say \"" << (i < a.size() ? a[i] : "(end)") << "\", the file \""
+                << (i < b.size() ? b[i] : "(end)") << "\"";
+}
+
+TEST(CatalogueData, ReadsBackWhatItWrote) {
+  std::string error;
+  const auto read = parse_catalogue_data(catalogue_data(catalogue()), &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->features, catalogue().features);
+  EXPECT_EQ(describe_catalogue(*read), describe_catalogue(catalogue()));
+}
+
+TEST(CatalogueData, SaysWhichLineIsNotCatalogueData) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"feature\ta\nhello\n", "line 2: not a catalogue line: hello"},
+      {"used-by\t一键登录\n", "line 1: a feature before any entry"},
+      {"entry\ttemplate\ta.bmp\nsearch\t1,2,3\ta.bmp\t000000\t0.9\t0\n", "line 2: not a rectangle: 1,2,3"},
+      {"entry\ttemplate\ta.bmp\nsearch\t1,2,3,4\ta.bmp\t000000\tx\t0\n", "line 2: not a similarity: x"},
+      {"entry\tpicture\ta.bmp\n", "line 1: not a catalogue line: entry\tpicture\ta.bmp"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_catalogue_data(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 class TemplateFolderCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy(fs_path(ORVO_SIM_ASSETS_DIR), folder.path(), std::filesystem::copy_options::recursive);
   }
   std::string file(const std::string& name) { return utf8_path(folder.path() / fs_path(name)); }
-  TemplateCheck check() { return check_template_folder(catalogue(), utf8_path(folder.path())); }
+  // The program's check: the catalogue it carries.
+  TemplateCheck check() { return check_template_folder(*built_in_catalogue(), utf8_path(folder.path())); }
 
   TempFolder folder{"orvo-templates"};
 };
 
 TEST_F(TemplateFolderCheck, AFolderWithEverythingSaysNothing) {
-  const TemplateCheck result = check();
-  EXPECT_TRUE(result.ok()) << describe_template_check(result);
-  EXPECT_EQ(describe_template_check(result), "");
+  const auto [lines, message] = start_up_template_check(utf8_path(folder.path()));
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_EQ(message, "");
 }
 
 TEST_F(TemplateFolderCheck, NamesEachBrokenFileUnderTheFeaturesThatNeedIt) {
@@ -130,6 +175,24 @@ TEST_F(TemplateFolderCheck, NamesEachBrokenFileUnderTheFeaturesThatNeedIt) {
   EXPECT_EQ(found.count("段位 初级场"), 0u);
   const std::string message = describe_template_check(result);
   EXPECT_NE(message.find("功能 兄弟会砍大臣：\r\n  新区功能\\\\兄弟会任务\\\\大臣.bmp：缺少"), std::string::npos) << message;
+  // What the program writes to the status log at start-up: a line each.
+  const auto [lines, shown] = start_up_template_check(utf8_path(folder.path()));
+  EXPECT_NE(shown.find("功能 兄弟会砍大臣：\r\n  新区功能\\\\兄弟会任务\\\\大臣.bmp：缺少"), std::string::npos) << shown;
+  EXPECT_EQ(lines, template_check_lines(result));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "模板检查：一键登录：登录确定.bmp：" + found["一键登录"]["登录确定.bmp"]),
+            lines.end());
+}
+
+TEST_F(TemplateFolderCheck, AnEmptyFolderGetsAMessageOfAFewLinesAndTheLogGetsEveryName) {
+  std::filesystem::remove_all(folder.path());
+  std::filesystem::create_directories(folder.path());
+  const auto [lines, message] = start_up_template_check(utf8_path(folder.path()));
+  EXPECT_GT(lines.size(), 500u);
+  const auto message_lines = split(message, "\r\n");
+  EXPECT_LT(message_lines.size(), 30u) << message;
+  EXPECT_NE(message.find("  " + catalogue().features.front() + "："), std::string::npos) << message;
+  EXPECT_NE(message.find("个功能\r\n"), std::string::npos) << message;
+  EXPECT_TRUE(message.ends_with("完整的列表在状态日志里（logs 文件夹）。")) << message;
 }
 
 TEST_F(TemplateFolderCheck, AMissingDictionaryNamesEveryWordSearched) {
@@ -144,15 +207,18 @@ TEST_F(TemplateFolderCheck, AMissingDictionaryNamesEveryWordSearched) {
 }
 
 TEST_F(TemplateFolderCheck, TheCommandLineCheckExitsNonZeroWhenSomethingIsWrong) {
+  // The same catalogue as the program: the one it carries.
   std::ostringstream out, err;
-  const auto made = [] { return catalogue(); };
-  EXPECT_EQ(template_tool::run_folder_command({"check", utf8_path(folder.path())}, out, err, made), 0) << out.str();
+  EXPECT_EQ(template_tool::run_folder_command({"check", utf8_path(folder.path())}, out, err), 0) << out.str();
   std::filesystem::remove(fs_path(file("包裹栏.bmp")));
   out.str("");
-  EXPECT_EQ(template_tool::run_folder_command({"check", utf8_path(folder.path())}, out, err, made), 1);
+  EXPECT_EQ(template_tool::run_folder_command({"check", utf8_path(folder.path())}, out, err), 1);
   EXPECT_NE(out.str().find("包裹栏.bmp：缺少"), std::string::npos) << out.str();
-  EXPECT_EQ(template_tool::run_folder_command({"check"}, out, err, made), 2);
-  EXPECT_FALSE(template_tool::run_folder_command({"find"}, out, err, made).has_value());
+  EXPECT_EQ(template_tool::run_folder_command({"check"}, out, err), 2);
+  EXPECT_FALSE(template_tool::run_folder_command({"find"}, out, err).has_value());
+  out.str("");
+  EXPECT_EQ(template_tool::run_folder_command({"catalogue"}, out, err), 0);
+  EXPECT_EQ(out.str(), describe_catalogue(catalogue()));
 }
 
 }  // namespace

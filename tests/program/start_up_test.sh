@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Wine in a fresh prefix: the first run provisions the
 # engine and ends without a window, the second shows the control window;
-# then the settings round-trip, the roster loads and the stop and tick
-# commands act on it, and a second copy in the folder leaves it alone.
+# its template check names what the empty folder lacks; then the settings
+# round-trip, the roster loads and the stop and tick commands act on it,
+# and a second copy in the folder leaves it alone.
 # Usage: start_up_test.sh ORVO_EXE WINTOOL_EXE WORK_DIR
 set -euo pipefail
 orvo_exe=$1 wintool_exe=$2 work=$3/start_up
@@ -58,6 +59,14 @@ wintool geometry "$title" | tail -n 5
 check 'wintool geometry "$title" >/dev/null' "every control where the layout puts it"
 check '[ "$(wintool text "$title" 组合框1)" = "一键猜拳" ]' "组合框1 shows its first item"
 check '[ -z "$(wintool text "$title" 组合框11)" ]' "组合框11 shows nothing"
+# This folder has no templates: the start-up check says so in a message
+# that leaves the window usable, and in the status log a line per file.
+message=$(wintool message Orvo 60000)
+check 'echo "$message" | grep -q "模板文件夹中以下功能要用的 [0-9]* 个文件缺少或无法使用"' "the template check said '$message'"
+check 'echo "$message" | grep -q "完整的列表在状态日志里"' "the message points at the status log"
+check '[ "$(iconv -f GBK -t UTF-8 logs/*.log | grep -c "	0	.*模板检查：.*：缺少")" -gt 500 ]' "the status log names every missing template"
+check '[ "$(wintool text "$title" 组合框1)" = "一键猜拳" ]' "the window answers while the message shows"
+wintool dismiss Orvo
 
 printf 'a1=p1\r\n张三=密码=x\r\nc3=p3\r\n' | iconv -f UTF-8 -t GBK > "$work/app/accounts.txt"
 wintool set-text "$title" 编辑框1 'C:\账号 目录\列表.txt'
