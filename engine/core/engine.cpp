@@ -127,9 +127,9 @@ struct Engine::State {
   std::shared_ptr<FrameSource> default_source, bound_source;
   std::shared_ptr<InputSink> default_sink, bound_sink;
   std::unordered_map<std::string, std::shared_ptr<const TemplateList>> lists;
-  // Off until it is switched on: under Wine, script tests and the program
-  // crashed now and then with it on (a fault not yet found; native runs,
-  // ASan and TSan are clean), and its gain in the steady loops is small.
+  // Off until it is switched on: in the steady loops it saves about a
+  // tenth of the search's processor time for about 2 MB of kept pixels per
+  // row (docs/engine.md); not yet worth the memory at 200 rows.
   bool change_aware = false;
   // For the current source only: binding another window starts afresh.
   std::shared_ptr<ChangeAwareSearch> change_search;
