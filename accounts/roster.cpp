@@ -126,6 +126,12 @@ std::vector<RosterRow> Roster::snapshot() const {
   return rows_;
 }
 
+RosterRow Roster::row(AccountRow row) const {
+  std::lock_guard lock(mutex_);
+  if (row < 1 || row > static_cast<int>(rows_.size())) return {};
+  return rows_[row - 1];
+}
+
 void Roster::set_change_notifier(std::function<void()> notify) {
   std::lock_guard lock(mutex_);
   notify_ = std::move(notify);

@@ -50,6 +50,8 @@ class Roster final : public RowStatusBoard {
   };
   Changes take_changes();
   std::vector<RosterRow> snapshot() const;
+  // One row; empty for a row that does not exist.
+  RosterRow row(AccountRow row) const;
 
   // Called (from the writing thread, outside the lock) when the first change
   // after a take_changes() arrives. Must not block: the window posts itself

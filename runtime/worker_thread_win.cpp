@@ -47,6 +47,11 @@ bool start_detached_thread(void (*proc)(void*), void* arg, std::size_t stack_byt
     delete start;
     return false;
   }
+  // Below the control window's thread: with hundreds of workers busy, and
+  // the user's game clients keeping the cores busy too, a click on 停止 must
+  // still be answered at once. Workers mostly wait; losing some time to the
+  // window costs them nothing a user would notice.
+  SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
   // The worker signals its own end; nobody waits on the handle.
   CloseHandle(thread);
   return true;

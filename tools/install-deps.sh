@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build ccache g++ clang python3 pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
   mingw-w64 wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+  stress-ng  # the competing load of tools/under-load.sh
   chromium  # renders orvo-report's page in its test
 )
 missing=()

@@ -106,28 +106,77 @@ std::vector<ScreenPoint> launcher_spots(const Session& session) {
   return spots;
 }
 
-bool finish_open_launchers(const Session& session, ClientPlatform& platform, const std::function<bool()>& stopped) {
-  // Every launcher shows at the same place, so at most one per running
-  // client can be waiting there, one above the other.
-  const std::size_t clients = find_clients(platform, kClientImageName).size();
-  if (clients == 0) return true;
-  for (std::size_t i = 0; i < clients; ++i) {
-    if (launcher_spots(session).empty()) return true;
-    if (click_through(session, platform, 0, 0, stopped) == ClickThrough::stopped) return false;
-  }
-  // Still there: a client that does not get past its launcher is ended.
+std::vector<ProcessId> clients_without_game_window(const Session& session, ClientPlatform& platform) {
+  std::vector<ProcessId> waiting;
+  const std::vector<ProcessId> clients = find_clients(platform, kClientImageName);
+  if (clients.empty()) return waiting;
   const std::vector<ScreenPoint> spots = launcher_spots(session);
-  if (spots.empty()) return true;
   const std::vector<WindowRecord> windows = platform.top_level_windows();
-  for (ProcessId pid : find_clients(platform, kClientImageName)) {
+  for (ProcessId pid : clients)
+    if (!game_window_record(windows, pid, spots)) waiting.push_back(pid);
+  return waiting;
+}
+
+namespace {
+
+// Ends the clients that still show nothing but a launcher, and waits (a
+// while) until they have left the process list: the launch counts the
+// clients right after, and one that is ending would be taken for running.
+void end_clients_on_their_launcher(const Session& session, ClientPlatform& platform,
+                                   const std::vector<ProcessId>& without_game_window) {
+  const std::vector<ScreenPoint> spots = launcher_spots(session);
+  const std::vector<WindowRecord> windows = platform.top_level_windows();
+  std::vector<ProcessId> ended;
+  for (ProcessId pid : without_game_window) {
     bool on_launcher = false;
     for (const WindowRecord& record : windows) {
       if (record.process_id != pid || !record.visible) continue;
+      on_launcher = on_launcher || is_launcher_window(record);
       for (const ScreenPoint& spot : spots) on_launcher = on_launcher || record.contains(spot.x, spot.y);
     }
-    if (on_launcher) platform.terminate_process(pid);
+    if (on_launcher && platform.terminate_process(pid)) ended.push_back(pid);
   }
-  return !(stopped && stopped());
+  constexpr int kEndLimitMs = 10000;
+  for (int waited = 0; waited < kEndLimitMs; waited += kClientPollMs) {
+    bool any_left = false;
+    for (ProcessId pid : ended) any_left = any_left || process_running(platform, pid);
+    if (!any_left) return;
+    precise_sleep(kClientPollMs);
+  }
+}
+
+}  // namespace
+
+bool finish_open_launchers(const Session& session, ClientPlatform& platform, const std::function<bool()>& stopped) {
+  auto is_stopped = [&] { return stopped && stopped(); };
+  // A client of the stopped login may not show its buttons yet (its
+  // launcher is still checking for updates, or, on a busy machine, not even
+  // drawn): counting it as running and launching the next one would put the
+  // new launcher over it, and the row paired with it would find no game
+  // window. So this waits until every client has a game window, clicking
+  // each launcher through as its buttons show.
+  std::int64_t deadline = current_clock().now_ms() + kLauncherLimitMs;
+  std::size_t clicked = 0;
+  for (;;) {
+    if (is_stopped()) return false;
+    const std::size_t clients = find_clients(platform, kClientImageName).size();
+    if (clients == 0) return true;
+    if (!launcher_spots(session).empty()) {
+      // Every launcher shows at the same place, so at most one per running
+      // client can be waiting there, one above the other.
+      if (clicked >= clients) break;
+      ++clicked;
+      if (click_through(session, platform, 0, 0, stopped) == ClickThrough::stopped) return false;
+      deadline = current_clock().now_ms() + kLauncherLimitMs;
+      continue;
+    }
+    if (clients_without_game_window(session, platform).empty()) return true;
+    if (current_clock().now_ms() >= deadline) break;
+    precise_sleep(kClientPollMs);
+  }
+  // Still there: a client that does not get past its launcher is ended.
+  end_clients_on_their_launcher(session, platform, clients_without_game_window(session, platform));
+  return !is_stopped();
 }
 
 void activate_taskbar_buttons(const Session& session, int roster_rows) {

@@ -16,8 +16,13 @@
 
 namespace orvo {
 
-// How long a launcher gets to reach its account screen.
+// How long a launcher gets to reach its account screen, and a client that
+// has handed over (or an earlier login's client still on its way to its
+// launcher) to show its game window. Generous: on a machine whose cores are
+// busy a client takes many times what it takes on a quiet one.
 inline constexpr int kLauncherLimitMs = 60000;
+// How often those waits look again.
+inline constexpr int kClientPollMs = 250;
 
 // Statuses of a launch that did not reach the account screen.
 inline constexpr std::string_view kStartFailedStatus = "游戏启动失败：";  // + the reason
@@ -44,10 +49,15 @@ LaunchResult launch_client(const Session& session, ClientPlatform& platform, Acc
 // empty when none does.
 std::vector<ScreenPoint> launcher_spots(const Session& session);
 
-// Launchers an earlier login left on the screen (a stop came while they
-// showed): each is clicked through to its account screen; one that does not
-// get there within kLauncherLimitMs is ended, so that the launch starts its
-// client again. Returns false when stopped meanwhile.
+// The running clients, in snapshot order, that have no game window yet:
+// they show a launcher, or nothing at all.
+std::vector<ProcessId> clients_without_game_window(const Session& session, ClientPlatform& platform);
+
+// Launchers an earlier login left (a stop came while they showed, or before
+// they showed at all): each is clicked through to its account screen as
+// its buttons show; a client that has no game window kLauncherLimitMs after
+// the last progress is ended when it shows a launcher, so that the launch
+// starts its client again. Returns false when stopped meanwhile.
 bool finish_open_launchers(const Session& session, ClientPlatform& platform, const std::function<bool()>& stopped);
 
 // Clicks the game's taskbar buttons left to right, at most one per roster

@@ -27,22 +27,43 @@ WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid) {
   return window_of_process(platform, platform.top_level_windows(), pid);
 }
 
+bool is_launcher_window(const WindowRecord& record) {
+  constexpr int kGameWidth = 1280, kGameHeight = 800;
+  const bool smaller_than_game = record.right - record.left < kGameWidth || record.bottom - record.top < kGameHeight;
+  return record.visible && smaller_than_game && record.contains(kLauncherStartClick.x, kLauncherStartClick.y) &&
+         record.contains(kLauncherTabClick.x, kLauncherTabClick.y);
+}
+
+namespace {
+
+bool covers_a_launcher(const WindowRecord& record, const std::vector<ScreenPoint>& skip) {
+  if (is_launcher_window(record)) return true;
+  for (const ScreenPoint& point : skip)
+    if (record.visible && record.contains(point.x, point.y)) return true;
+  return false;
+}
+
+}  // namespace
+
+const WindowRecord* game_window_record(const std::vector<WindowRecord>& windows, ProcessId pid,
+                                       const std::vector<ScreenPoint>& skip) {
+  for (const WindowRecord& record : windows) {
+    if (record.process_id == pid && record.visible && !covers_a_launcher(record, skip)) return &record;
+  }
+  return nullptr;
+}
+
 WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid,
                                const std::vector<ScreenPoint>& skip) {
+  if (const WindowRecord* game = game_window_record(windows, pid, skip)) return platform.root_owner(game->window);
   const WindowRecord* first = nullptr;
-  bool skipped_any = false;
   for (const WindowRecord& record : windows) {
     if (record.process_id != pid) continue;
-    bool skipped = false;
-    for (const ScreenPoint& point : skip) skipped = skipped || (record.visible && record.contains(point.x, point.y));
-    skipped_any = skipped_any || skipped;
-    if (skipped) continue;
-    if (record.visible) return platform.root_owner(record.window);
+    // A client that shows only a launcher has no game window yet; one of
+    // its hidden windows would be no better.
+    if (covers_a_launcher(record, skip)) return 0;
     if (!first) first = &record;
   }
-  // A client that shows only a launcher has no game window yet; one of its
-  // hidden windows would be no better.
-  if (skipped_any) return 0;
   return first ? platform.root_owner(first->window) : 0;
 }
 

@@ -77,16 +77,34 @@ bool process_running(ClientPlatform& platform, ProcessId pid);
 // the case of ASCII letters, in snapshot order.
 std::vector<ProcessId> find_clients(ClientPlatform& platform, std::string_view image_name);
 
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+// The launcher sits at a fixed place on the screen: its start button is
+// clicked at kLauncherStartClick and its account tab at kLauncherTabClick.
+inline constexpr ScreenPoint kLauncherStartClick{1482, 716};
+inline constexpr ScreenPoint kLauncherTabClick{1356, 119};
+
+// Whether record is a launcher, whatever it shows: a visible window over
+// both of the launcher's click points that is smaller than the game's
+// 1280x800 screen. A launcher still checking for updates, or not painted
+// yet on a busy machine, shows none of its buttons, and a row bound to it
+// would type its account into the launcher.
+bool is_launcher_window(const WindowRecord& record);
+
+// The first visible window of pid that is neither a launcher nor contains
+// one of the skip points (where a launcher's buttons show now); null when
+// pid has none.
+const WindowRecord* game_window_record(const std::vector<WindowRecord>& windows, ProcessId pid,
+                                       const std::vector<ScreenPoint>& skip = {});
+
 // The root owner of the first visible top-level window that pid owns (the
 // first of any when none is visible); 0 when pid owns none. Hidden windows
 // come first in some systems' order (Wine's per-thread IME window has no
 // owner), and binding a row to one would drive nothing.
-// Visible windows that contain one of the skip points are passed over too:
-// that is how discovery leaves out a launcher still on the screen (a client
-// with nothing but a launcher to show gives 0).
-struct ScreenPoint {
-  int x = 0, y = 0;
-};
+// Launchers and visible windows that contain one of the skip points are
+// passed over too: a client with nothing but a launcher to show gives 0.
 WindowHandle window_of_process(ClientPlatform& platform, ProcessId pid);
 WindowHandle window_of_process(ClientPlatform& platform, const std::vector<WindowRecord>& windows, ProcessId pid,
                                const std::vector<ScreenPoint>& skip = {});

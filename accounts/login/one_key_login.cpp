@@ -6,6 +6,7 @@
 
 #include "accounts/login/client_launch.h"
 #include "accounts/login/login_worker.h"
+#include "runtime/clock.h"
 #include "runtime/timing.h"
 
 namespace orvo {
@@ -42,19 +43,6 @@ class RunningGuard {
   bool acquired_;
 };
 
-// A client's game window: a visible window of its own that is not a
-// launcher still showing its buttons.
-bool has_game_window(const std::vector<WindowRecord>& windows, ProcessId pid,
-                     const std::vector<ScreenPoint>& launchers) {
-  for (const WindowRecord& record : windows) {
-    if (record.process_id != pid || !record.visible) continue;
-    bool launcher = false;
-    for (const ScreenPoint& spot : launchers) launcher = launcher || record.contains(spot.x, spot.y);
-    if (!launcher) return true;
-  }
-  return false;
-}
-
 void find_client_windows(const Session& session, ClientPlatform& platform) {
   // A launcher on the screen is no game window: binding a row to it would
   // type the row's account into the launcher.
@@ -67,20 +55,14 @@ void find_client_windows(const Session& session, ClientPlatform& platform) {
 }
 
 // A client whose launcher has just handed over may take a moment to open
-// its game window; discovering before then would leave its row, and every
-// row after it, without a login. Waits, up to a bound, until every client
-// has a visible game window.
+// its game window (on a busy machine, many seconds); discovering before
+// then would leave its row, and every row after it, without a login. Waits,
+// up to a bound, until every client has a visible game window.
 void wait_for_client_windows(const Session& session, ClientPlatform& platform, const std::function<bool()>& stopped) {
-  constexpr int kPollMs = 250;
-  constexpr int kLimitMs = 15000;
-  for (int waited = 0; waited < kLimitMs && !stopped(); waited += kPollMs) {
-    const std::vector<ProcessId> clients = find_clients(platform, kClientImageName);
-    const std::vector<WindowRecord> windows = platform.top_level_windows();
-    const std::vector<ScreenPoint> launchers = clients.empty() ? std::vector<ScreenPoint>{} : launcher_spots(session);
-    bool all = true;
-    for (ProcessId pid : clients) all = all && has_game_window(windows, pid, launchers);
-    if (all) return;
-    precise_sleep(kPollMs);
+  const std::int64_t deadline = current_clock().now_ms() + kLauncherLimitMs;
+  while (!stopped() && !clients_without_game_window(session, platform).empty() &&
+         current_clock().now_ms() < deadline) {
+    precise_sleep(kClientPollMs);
   }
 }
 

@@ -34,6 +34,7 @@ TEST(Roster, WritesOutsideTheRowsOrColumnsAreIgnored) {
     roster.toggle_tick(row);
     EXPECT_EQ(roster.status(row), "");
     EXPECT_FALSE(roster.is_ticked(row));
+    EXPECT_EQ(roster.row(row).cells, RosterRow{}.cells);
   }
   for (int column : {-1, kRosterColumns, 99}) {
     roster.set_cell(1, column, "x");
@@ -56,6 +57,7 @@ TEST(Roster, StatusIsColumnFourOfTheRow) {
   roster.set_status(2, "成功");
   EXPECT_EQ(roster.cell(2, 4), "成功");
   EXPECT_EQ(roster.snapshot()[1].cells[4], "成功");
+  EXPECT_EQ(roster.row(2).cells, roster.snapshot()[1].cells);
   EXPECT_EQ(roster.status(1), "未绑定");
 }
 

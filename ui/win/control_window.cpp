@@ -16,8 +16,14 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"OrvoControlWindow";
 // Status writes arrive from hundreds of workers; the roster is redrawn at
-// most this often so that clicks never wait behind a stream of redraws.
+// most this often so that clicks never wait behind a stream of redraws. On
+// a machine whose cores are busy a redraw takes many times longer, and the
+// pause between redraws grows with it: the window spends at most about
+// 1/kRosterRedrawShare of its time redrawing, up to kRosterRefreshMaxMs
+// between redraws, so that a click still finds it free.
 constexpr DWORD kRosterRefreshMs = 100;
+constexpr DWORD kRosterRefreshMaxMs = 1000;
+constexpr DWORD kRosterRedrawShare = 10;
 constexpr UINT_PTR kRosterTimer = 1;
 constexpr int kStopHotKeyId = 1;
 
@@ -407,39 +413,49 @@ LRESULT ControlWindow::on_notify(const NMHDR& header) {
 
 void ControlWindow::on_roster_changed() {
   const DWORD since = GetTickCount() - last_refresh_;
-  if (since >= kRosterRefreshMs) {
+  if (since >= refresh_interval_ms_) {
     refresh_roster();
   } else if (!refresh_timer_set_) {
-    refresh_timer_set_ = SetTimer(window_, kRosterTimer, kRosterRefreshMs - since, nullptr) != 0;
+    refresh_timer_set_ = SetTimer(window_, kRosterTimer, refresh_interval_ms_ - since, nullptr) != 0;
     if (!refresh_timer_set_) refresh_roster();
   }
 }
 
 void ControlWindow::refresh_roster() {
-  last_refresh_ = GetTickCount();
+  const DWORD started = GetTickCount();
+  last_refresh_ = started;
   if (!roster_view_) return;
   Roster::Changes changes = roster_.take_changes();
   if (!changes.structure && changes.rows.empty()) return;
-  std::vector<RosterRow> rows = roster_.snapshot();
-  auto show = [this, &rows](size_t i) {
-    for (int column = 0; column < kRosterColumns; ++column) shown_rows_[i].cells[column] = wide(rows[i].cells[column]);
-    shown_rows_[i].ticked = rows[i].ticked;
+  auto show = [this](size_t i, const RosterRow& row) {
+    for (int column = 0; column < kRosterColumns; ++column) shown_rows_[i].cells[column] = wide(row.cells[column]);
+    shown_rows_[i].ticked = row.ticked;
   };
-  if (changes.structure || rows.size() != shown_rows_.size()) {
+  const int count = roster_.row_count();
+  if (changes.structure || count != static_cast<int>(shown_rows_.size())) {
+    std::vector<RosterRow> rows = roster_.snapshot();
     shown_rows_.assign(rows.size(), ShownRow{});
-    for (size_t i = 0; i < rows.size(); ++i) show(i);
+    for (size_t i = 0; i < rows.size(); ++i) show(i, rows[i]);
     SendMessageW(roster_view_, LVM_SETITEMCOUNT, rows.size(), 0);
     InvalidateRect(roster_view_, nullptr, FALSE);
     return;
   }
-  int first = static_cast<int>(rows.size()), last = -1;
+  // Only the rows that changed, each copied on its own: the roster's lock is
+  // held for one row at a time, never while hundreds of writers wait on it.
+  int first = count, last = -1;
   for (AccountRow row : changes.rows) {
-    if (row < 1 || row > static_cast<int>(rows.size())) continue;
-    show(row - 1);
+    if (row < 1 || row > count) continue;
+    show(static_cast<size_t>(row - 1), roster_.row(row));
     first = std::min(first, row - 1);
     last = std::max(last, row - 1);
   }
-  if (last >= first) SendMessageW(roster_view_, LVM_REDRAWITEMS, first, last);
+  if (last < first) return;
+  SendMessageW(roster_view_, LVM_REDRAWITEMS, first, last);
+  // Drawn now rather than whenever the queue is empty, so that its cost is
+  // known and sets the pause before the next redraw.
+  UpdateWindow(roster_view_);
+  const DWORD took = GetTickCount() - started;
+  refresh_interval_ms_ = std::clamp(took * kRosterRedrawShare, kRosterRefreshMs, kRosterRefreshMaxMs);
 }
 
 std::string ControlWindow::text_of(const std::string& name) {

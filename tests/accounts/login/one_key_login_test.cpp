@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "accounts/login/client_commands.h"
 #include "accounts/login/client_launch.h"
@@ -531,6 +533,160 @@ TEST_F(OneKeyLogin, ASecondPressWhileTheFirstRunsDoesNothing) {
   });
   EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
   EXPECT_EQ(inner.end, OneKeyLoginEnd::already_running);
+}
+
+// A busy machine: every client takes its time. Its launcher window appears,
+// shows its buttons later (checking for updates, or drawn late), hands over
+// at the account tab, and the game window opens a while after that, each at
+// a time of its own; a launcher that appears later lies above the earlier
+// ones, at the same place. The desktop follows the simulated clock.
+class BusyDesktop : public FakePlatform {
+ public:
+  struct Client {
+    ProcessId pid = 0;
+    std::int64_t window_at = 0, buttons_at = 0;  // kNever: never
+    int game_delay_ms = 0;                       // after the hand-over
+    bool password_page = false;
+    std::int64_t handed_over_at = -1;
+    WindowHandle launcher() const { return static_cast<WindowHandle>(pid * 10 + 1); }
+    WindowHandle game() const { return static_cast<WindowHandle>(pid * 10); }
+  };
+  static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+  // The launchers are all the screen shows: its earlier reactions go.
+  explicit BusyDesktop(FakeScreen& screen) : screen_(screen) {
+    screen_.reset();
+    screen_.on_click_at(kLauncherStartClick.x, kLauncherStartClick.y, 1, 1, [this] {
+      if (Client* top = ready_launcher(); top && !top->password_page) top->password_page = true;
+    });
+    screen_.on_click_at(kLauncherTabClick.x, kLauncherTabClick.y, 1, 1, [this] {
+      if (Client* top = ready_launcher(); top && top->password_page) top->handed_over_at = now();
+    });
+    screen_.after_each_call([this](int) { refresh(); });
+  }
+  void add(Client client) {
+    clients_.push_back(client);
+    refresh();
+  }
+  // What the next start of the game adds, its times counted from the start.
+  void on_each_start(Client pattern) {
+    on_start = [this, pattern] {
+      Client client = pattern;
+      client.pid = 200 + static_cast<ProcessId>(clients_.size());
+      client.window_at += now();
+      if (client.buttons_at != kNever) client.buttons_at += now();
+      add(client);
+    };
+  }
+
+  std::vector<ProcessEntry> processes() override {
+    refresh();
+    return FakePlatform::processes();
+  }
+  std::vector<WindowRecord> top_level_windows() override {
+    refresh();
+    return FakePlatform::top_level_windows();
+  }
+
+ private:
+  static std::int64_t now() { return current_clock().now_ms(); }
+  bool shows_launcher(const Client& c) const { return c.handed_over_at < 0 && now() >= c.window_at; }
+  Client* top_launcher() {
+    Client* top = nullptr;
+    for (Client& c : clients_)
+      if (shows_launcher(c) && (!top || c.window_at >= top->window_at)) top = &c;
+    return top;
+  }
+  Client* ready_launcher() {
+    Client* top = top_launcher();
+    return top && now() >= top->buttons_at ? top : nullptr;
+  }
+  void refresh() {
+    for (ProcessId pid : terminated) std::erase_if(clients_, [pid](const Client& c) { return c.pid == pid; });
+    process_list.clear();
+    window_list.clear();
+    for (const Client& c : clients_) add_process(c.pid);
+    if (Client* top = top_launcher()) add_window_at(top->launcher(), top->pid, 1080, 80, 1520, 780);
+    for (const Client& c : clients_) {
+      if (shows_launcher(c) && &c != top_launcher()) add_window_at(c.launcher(), c.pid, 1080, 80, 1520, 780);
+      if (c.handed_over_at >= 0 && now() >= c.handed_over_at + c.game_delay_ms) add_window(c.game(), c.pid);
+    }
+    screen_.hide("陆.bmp");
+    screen_.hide("密码陆.bmp");
+    if (Client* top = ready_launcher()) {
+      if (top->password_page) screen_.show("密码陆.bmp", 1130, 440);
+      else screen_.show("陆.bmp", 1300, 700);
+    }
+  }
+
+  FakeScreen& screen_;
+  std::vector<Client> clients_;
+};
+
+class OneKeyLoginOnABusyMachine : public OneKeyLogin {
+ protected:
+  OneKeyLoginResult run() {
+    OneKeyLoginResult result = one_key_login({session, roster, row_workers, desktop, R"(C:\orvo)"});
+    join_login_workers();
+    return result;
+  }
+  BusyDesktop desktop{screen_engine};
+};
+
+// The clients of a stopped login, and new ones, late in every way a loaded
+// machine makes them: whatever shows when, every row is bound to its own
+// client's game window (never a launcher) and logs in, and only the missing
+// clients are started.
+struct LateClients {
+  const char* name;
+  std::optional<BusyDesktop::Client> earlier;  // left by a stopped login, times from now
+  BusyDesktop::Client launched;                // each client this login starts
+};
+void PrintTo(const LateClients& c, std::ostream* out) { *out << c.name; }
+
+class LateClientsLoseNoRow : public OneKeyLoginOnABusyMachine, public ::testing::WithParamInterface<LateClients> {};
+
+TEST_P(LateClientsLoseNoRow, EveryRowIsBoundToItsOwnGameWindowAndLogsIn) {
+  const LateClients& c = GetParam();
+  write_accounts(2);
+  if (c.earlier) desktop.add(*c.earlier);
+  desktop.on_each_start(c.launched);
+  for (AccountRow r = 1; r <= 2; ++r) client(r).start_at(Screen::game);
+  EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
+  EXPECT_EQ(desktop.started.size(), c.earlier ? 1u : 2u);
+  const std::vector<ProcessId> pids = client_pids.items();
+  ASSERT_EQ(pids.size(), 2u);
+  for (AccountRow r = 1; r <= 2; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_THAT(binds(r), ElementsAre(bind_line(static_cast<WindowHandle>(pids[r - 1] * 10))));
+    EXPECT_EQ(roster.status(r), "游戏已登录");
+  }
+}
+
+using Client = BusyDesktop::Client;
+INSTANTIATE_TEST_SUITE_P(
+    BusyMachine, LateClientsLoseNoRow,
+    ::testing::Values(
+        LateClients{"EarlierLauncherStillChecksForUpdates", Client{101, 0, 20000, 1000}, Client{0, 500, 1500, 1000}},
+        LateClients{"EarlierLauncherWindowNotThereYet", Client{101, 5000, 8000, 1000}, Client{0, 500, 1500, 1000}},
+        LateClients{"GameWindowsOpenHalfAMinuteAfterTheHandOver", std::nullopt, Client{0, 500, 1500, 30000}}),
+    [](const ::testing::TestParamInfo<LateClients>& info) { return std::string(info.param.name); });
+
+// A launcher of a stopped login that never shows its buttons is ended after
+// the bound, and its client started anew.
+TEST_F(OneKeyLoginOnABusyMachine, AnEarlierLauncherThatNeverShowsItsButtonsIsEndedAndReplaced) {
+  write_accounts(1);
+  desktop.add({101, 0, BusyDesktop::kNever, 0});
+  desktop.on_each_start({0, 500, 1500, 1000});
+  client(1).start_at(Screen::game);
+  const std::int64_t started_at = clock.now_ms();
+  EXPECT_EQ(run().end, OneKeyLoginEnd::workers_started);
+  EXPECT_GE(clock.now_ms() - started_at, kLauncherLimitMs);
+  EXPECT_THAT(desktop.terminated, ElementsAre(101));
+  EXPECT_EQ(desktop.started.size(), 1u);
+  EXPECT_THAT(client_pids.items(), ElementsAre(200));
+  EXPECT_THAT(binds(1), ElementsAre(bind_line(2000)));
+  EXPECT_EQ(roster.status(1), "游戏已登录");
 }
 
 TEST(ClientPlatform, FindClientsComparesImageNamesIgnoringCase) {
