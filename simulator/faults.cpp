@@ -250,6 +250,7 @@ bool ClientFaults::pass(Input input, int x_or_vk, int y, Client& client) {
   {
     std::lock_guard lock(mutex_);
     said = catch_up_locked();
+    ++inputs_;
     if (input == Input::move) pointer_x_ = x_or_vk, pointer_y_ = y;
     if (popup_) {
       // Moves and key releases reach the game under a pop-up (keys held
@@ -306,6 +307,11 @@ void ClientFaults::passed(Client& client) {
     said = "late " + std::to_string(pending_late_ms_) + " ms";
   }
   note(said);
+}
+
+std::uint64_t ClientFaults::inputs() const {
+  std::lock_guard lock(mutex_);
+  return inputs_;
 }
 
 int ClientFaults::popups() const {

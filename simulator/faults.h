@@ -118,6 +118,8 @@ class ClientFaults {
   bool pass(Input input, int x_or_vk, int y, Client& client);
   void passed(Client& client);
 
+  // Input calls the engine made (taken by a fault or not).
+  std::uint64_t inputs() const;
   // What fell on this client so far.
   int popups() const;
   int lates() const;
@@ -151,6 +153,7 @@ class ClientFaults {
   std::int64_t late_until_ = -1;
   std::uint64_t version_ = 0;
   int popups_ = 0, lates_ = 0, ignored_ = 0;
+  std::uint64_t inputs_ = 0;
 };
 
 }  // namespace orvo::sim

@@ -140,21 +140,28 @@ std::uintmax_t log_bytes(const std::string& folder) {
   return total;
 }
 
-// What a user would call a stuck row, seen from outside the program: a row
-// whose worker runs while neither its client's picture nor its status has
-// changed for longer than the watchdog's bound and a look or two. Each such
-// spell should be flagged; one that is not is a row the night loses.
+// A stuck row seen from outside the program: a row whose worker runs while
+// neither its client's picture nor its status has changed and it has sent
+// no input, for longer than the watchdog's bound and a look or two. Each
+// such spell should be flagged; one that is not is a row the night loses.
+// A row that sends input into a picture that never changes (a key loop
+// under a pop-up) acts, which counts as progress by design: counted apart.
 struct Truth {
   std::uint64_t screen = 0;
   std::string status;
-  std::int64_t since_ms = 0;
-  bool flagged = false;   // the watchdog flagged the row in this spell
-  bool counted = false;   // already counted as stuck without a flag
+  std::uint64_t inputs = 0;
+  std::int64_t unchanged_since_ms = 0;  // picture and status
+  std::int64_t quiet_since_ms = 0;      // and no input either
+  bool flagged = false;                 // the watchdog flagged the row in this spell
+  bool counted = false;                 // counted as stuck without a flag
+  bool counted_acting = false;          // counted as acting on an unchanged picture
 };
 
 class Run {
  public:
-  Run(const RunOptions& options, std::ostream& err) : o_(options), err_(err), window_(err) {}
+  Run(const RunOptions& options, std::ostream& err) : o_(options), err_(err), window_(err) {
+    if (o_.summary_only) record_.close();
+  }
 
   // False (with the reason on err) when the clients cannot be made.
   bool set_up() {
@@ -284,8 +291,8 @@ class Run {
 
   void run(std::ostream& out) {
     const auto real_start = std::chrono::steady_clock::now();
-    rss_start_kb_ = resident_kb();
     ClockScope scope(clock_);
+    rss_start_kb_ = resident_kb();
     {
       SimulatedClock::Participant me(clock_);
       // The user presses the feature button once every row is in.
@@ -304,6 +311,9 @@ class Run {
         if (button_due && state_->workers.live_workers() == 0) {
           press_at_start();
           button_due = false;
+          // Every client and worker is there: what the run holds from now
+          // on should stay as it is.
+          rss_start_kb_ = resident_kb();
           continue;
         }
         if (schedule_ && schedule_->next_due_ms() <= now) {
@@ -530,26 +540,40 @@ class Run {
       Truth& t = truth_[static_cast<std::size_t>(r - 1)];
       const std::size_t i = static_cast<std::size_t>(r - 1);
       std::uint64_t screen = engines_[i]->client().version();
-      if (!faults_.empty()) screen += faults_[i]->version() << 40;
+      std::uint64_t inputs = 0;
+      if (!faults_.empty()) {
+        screen += faults_[i]->version() << 40;
+        inputs = faults_[i]->inputs();
+      }
       std::string status = state_->roster.status(r);
       if (status.rfind(kStuckMark, 0) == 0) status.erase(0, kStuckMark.size());
       const bool live = !state_->workers.workers_of_row(r).empty();
       if (!live || screen != t.screen || status != t.status) {
         // A row that went on after a flag: the night got it back.
         if (live && t.flagged) rows_back_.insert(r);
-        t = Truth{screen, status, now, false, false};
+        t = Truth{screen, status, inputs, now, now, false, false, false};
         continue;
+      }
+      if (inputs != t.inputs) {
+        t.inputs = inputs;
+        t.quiet_since_ms = now;
       }
       if (watchdog_->flagged(r)) {
         t.flagged = true;
         rows_flagged_.insert(r);
       }
-      if (!t.flagged && !t.counted && now - t.since_ms > bound) {
+      if (t.flagged) continue;
+      if (!t.counted && now - t.quiet_since_ms > bound) {
         t.counted = true;
         ++stuck_unflagged_;
         rows_stuck_unflagged_.insert(r);
-        record_.add(now, "row " + std::to_string(r) + " unflagged " + std::to_string((now - t.since_ms) / 1000) +
-                             " s without a change");
+        record_.add(now, "row " + std::to_string(r) + " unflagged " +
+                             std::to_string((now - t.quiet_since_ms) / 1000) + " s without a change");
+      } else if (!t.counted_acting && now - t.unchanged_since_ms > bound && now - t.quiet_since_ms <= bound) {
+        t.counted_acting = true;
+        rows_acting_unchanged_.insert(r);
+        record_.add(now, "row " + std::to_string(r) + " acting " + std::to_string((now - t.unchanged_since_ms) / 1000) +
+                             " s on a picture that does not change");
       }
     }
   }
@@ -565,7 +589,7 @@ class Run {
       out << "summary stuck-unflagged " << rows_stuck_unflagged_.size() << " rows (" << stuck_unflagged_
           << " spells) flagged " << rows_flagged_.size() << " rows (" << watchdog_->flagged_total()
           << " flags) restarted " << watchdog_->restarted_total() << " back-after-flag " << rows_back_.size()
-          << " rows\n";
+          << " rows acting-on-unchanged-picture " << rows_acting_unchanged_.size() << " rows\n";
     if (recovery_)
       out << "summary clients-lost " << count("close") << " recoveries " << recovery_->started_total()
           << " recovered " << recovery_->recovered_total() << "\n";
@@ -600,7 +624,7 @@ class Run {
   std::mutex launched_mutex_;
   std::map<WindowHandle, std::shared_ptr<sim::Client>> launched_;  // started, not yet bound
   std::vector<Truth> truth_;
-  std::set<int> rows_flagged_, rows_back_, rows_stuck_unflagged_;
+  std::set<int> rows_flagged_, rows_back_, rows_stuck_unflagged_, rows_acting_unchanged_;
   int stuck_unflagged_ = 0;
   long rss_start_kb_ = 0;
   std::int64_t next_look_ms_ = 0;

@@ -85,7 +85,7 @@ const char* run_usage() {
          "                [--stuck-after SECONDS [--when-stuck flag|restart]]\n"
          "                [--group FIRST-LAST=BUTTON[/ITEM][@SCENARIO]]...\n"
          "                [--faults KIND[:OPTION=VALUE]...[,KIND...]] [--fault-seed N]\n"
-         "                [--recover PER_HOUR [--relaunch-scenario FILE]] [--summary]\n"
+         "                [--recover PER_HOUR [--relaunch-scenario FILE]] [--summary | --summary-only]\n"
          "faults: popup (an unknown pop-up; Esc or its close corner closes it; for=DURATION: it goes by itself),\n"
          "        late (the next change of the screen shows s=SECONDS late, default 5),\n"
          "        close (the client goes away), ignore (the next click is lost);\n"
@@ -118,8 +118,9 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
       o.login = true;
       continue;
     }
-    if (flag == "--summary") {
+    if (flag == "--summary" || flag == "--summary-only") {
       o.summary = true;
+      o.summary_only = o.summary_only || flag == "--summary-only";
       continue;
     }
     if (i + 1 >= args.size()) return fail(flag + " needs a value");

@@ -60,8 +60,11 @@ struct RunOptions {
   // The scenario a client started again shows first (its login); once
   // logged in it goes on as a fresh client of its row's scenario.
   std::string relaunch_scenario;
-  // The run's figures after the record (the lines "summary ...").
+  // The run's figures after the record (the lines "summary ..."); with
+  // summary_only the record is left out (a long run's record would fill
+  // memory and hide the figures).
   bool summary = false;
+  bool summary_only = false;
 };
 
 // The options, or the one-line reason they are wrong.
