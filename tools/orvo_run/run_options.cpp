@@ -74,6 +74,26 @@ const Feature* feature_named(const std::string& name, std::string& error) {
   return feature;
 }
 
+// "BUTTON[/ITEM]" pressed at at_ms.
+std::optional<Press> press_of(const std::string& what, std::int64_t at_ms, std::string& error) {
+  const std::size_t slash = what.find('/');
+  const Feature* feature = feature_named(what.substr(0, slash), error);
+  if (!feature) return std::nullopt;
+  std::optional<std::string> item;
+  if (slash != std::string::npos) item = what.substr(slash + 1);
+  auto chosen = item_for(*feature, item, error);
+  if (!chosen) return std::nullopt;
+  return Press{at_ms, feature, *chosen};
+}
+
+// "3-20" as rows; false when it is not a range of roster rows.
+bool row_range(const std::string& text, int& first, int& last) {
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%d-%d%n", &first, &last, &used) != 2 || static_cast<std::size_t>(used) != text.size())
+    return false;
+  return first >= 1 && first <= last && last <= kMaxRows;
+}
+
 }  // namespace
 
 const char* run_usage() {
@@ -92,14 +112,6 @@ const char* run_usage() {
          "        each at=DURATION (once), every=DURATION (again and again), on row=N or a running row at random;\n"
          "        late and ignore also p=PROBABILITY per input. DURATION: 90, 90s, 40m, 2h.\n"
          "        e.g. popup:every=40m:for=15m,late:p=0.01:s=5,close:every=90m,ignore:p=0.02\n";
-}
-
-// "3-20" as rows; false when it is not a range of roster rows.
-static bool row_range(const std::string& text, int& first, int& last) {
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%d-%d%n", &first, &last, &used) != 2 || static_cast<std::size_t>(used) != text.size())
-    return false;
-  return first >= 1 && first <= last && last <= kMaxRows;
 }
 
 ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets,
@@ -168,15 +180,9 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
       const std::size_t eq = value.find('=');
       auto ms = eq == std::string::npos ? std::nullopt : seconds_ms(value.substr(0, eq));
       if (!ms) return fail("--press takes SECONDS=BUTTON[/ITEM], not \"" + value + "\"");
-      const std::string what = value.substr(eq + 1);
-      const std::size_t slash = what.find('/');
-      const Feature* feature = feature_named(what.substr(0, slash), error);
-      if (!feature) return fail(error);
-      std::optional<std::string> press_item;
-      if (slash != std::string::npos) press_item = what.substr(slash + 1);
-      auto chosen = item_for(*feature, press_item, error);
-      if (!chosen) return fail(error);
-      o.presses.push_back(Press{*ms, feature, *chosen});
+      auto press = press_of(value.substr(eq + 1), *ms, error);
+      if (!press) return fail(error);
+      o.presses.push_back(*press);
     } else if (flag == "--group") {
       // FIRST-LAST=BUTTON[/ITEM][@SCENARIO]
       const std::size_t eq = value.find('=');
@@ -190,14 +196,9 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
         if (!std::filesystem::is_regular_file(std::filesystem::u8path(group.scenario)))
           return fail("scenario file not found: " + group.scenario);
       }
-      const std::size_t slash = what.find('/');
-      const Feature* feature = feature_named(what.substr(0, slash), error);
-      if (!feature) return fail(error);
-      std::optional<std::string> group_item;
-      if (slash != std::string::npos) group_item = what.substr(slash + 1);
-      auto chosen = item_for(*feature, group_item, error);
-      if (!chosen) return fail(error);
-      group.press = Press{0, feature, *chosen};
+      auto press = press_of(what, 0, error);
+      if (!press) return fail(error);
+      group.press = *press;
       for (const Group& other : o.groups)
         if (group.first_row <= other.last_row && other.first_row <= group.last_row)
           return fail("--group " + value + " shares rows with another group");
