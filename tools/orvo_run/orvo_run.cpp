@@ -224,6 +224,8 @@ class Run {
       std::tm start = o_.log_start.value_or(std::tm{});
       start.tm_isdst = -1;
       const std::time_t start_s = o_.log_start ? std::mktime(&start) : std::time(nullptr);
+      // Stuck pictures are named by the same time as the log's lines.
+      clock_.set_local_start(static_cast<std::int64_t>(start_s));
       status_log_ = std::make_unique<StatusLog>(
           o_.log_dir, [this](AccountRow r) { return state_->accounts.at(r).account; },
           [this, start_s] {
@@ -237,7 +239,9 @@ class Run {
       watchdog_ = std::make_unique<Watchdog>(
           *state_, progress_,
           WatchdogSettings{*o_.stuck_after_ms, o_.restart_stuck ? StuckAction::restart : StuckAction::flag},
-          Watchdog::Hooks{stuck_picture_saver(*state_, scratch_.file("stuck")),
+          // Beside the log, as the program keeps them (logs/stuck/).
+          Watchdog::Hooks{stuck_picture_saver(*state_, o_.log_dir.empty() ? scratch_.file("stuck")
+                                                                           : o_.log_dir + "/stuck"),
                           [this](AccountRow r, const std::string& line) {
                             record_.add(clock_.now_ms(), "row " + std::to_string(r) + " watchdog " + one_line(line));
                             if (status_log_) status_log_->write(r, line);
