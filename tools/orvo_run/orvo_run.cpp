@@ -144,11 +144,14 @@ std::uintmax_t log_bytes(const std::string& folder) {
 // neither its client's picture nor its status has changed and it has sent
 // no input, for longer than the watchdog's bound and a look or two. Each
 // such spell should be flagged; one that is not is a row the night loses.
-// A row that sends input into a picture that never changes (a key loop
-// under a pop-up) acts, which counts as progress by design: counted apart.
+// A status changes only when its shape (digits left out: a pass counter or
+// a coordinate moving is the same step) is new in the spell: a loop
+// cycling through the same few texts shows nothing new to a user. A row
+// that sends input into a picture that never changes (a key loop under a
+// pop-up) acts, which the watchdog counts as progress: counted apart.
 struct Truth {
   std::uint64_t screen = 0;
-  std::string status;
+  std::set<std::string> shapes;         // statuses of the spell, digits left out
   std::uint64_t inputs = 0;
   std::int64_t unchanged_since_ms = 0;  // picture and status
   std::int64_t quiet_since_ms = 0;      // and no input either
@@ -156,6 +159,14 @@ struct Truth {
   bool counted = false;                 // counted as stuck without a flag
   bool counted_acting = false;          // counted as acting on an unchanged picture
 };
+
+std::string shape_of(const std::string& status) {
+  std::string shape;
+  for (char c : status)
+    if (c < '0' || c > '9') shape += c;
+    else if (shape.empty() || shape.back() != '#') shape += '#';
+  return shape;
+}
 
 class Run {
  public:
@@ -552,10 +563,15 @@ class Run {
       std::string status = state_->roster.status(r);
       if (status.rfind(kStuckMark, 0) == 0) status.erase(0, kStuckMark.size());
       const bool live = !state_->workers.workers_of_row(r).empty();
-      if (!live || screen != t.screen || status != t.status) {
+      const std::string shape = shape_of(status);
+      if (!live || screen != t.screen || !t.shapes.count(shape)) {
         // A row that went on after a flag: the night got it back.
         if (live && t.flagged) rows_back_.insert(r);
-        t = Truth{screen, status, inputs, now, now, false, false, false};
+        // A new status keeps the spell's earlier ones: a cycle through them
+        // is not news either.
+        std::set<std::string> shapes = live && screen == t.screen ? std::move(t.shapes) : std::set<std::string>{};
+        shapes.insert(shape);
+        t = Truth{screen, std::move(shapes), inputs, now, now, false, false, false};
         continue;
       }
       if (inputs != t.inputs) {
