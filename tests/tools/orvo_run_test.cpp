@@ -19,6 +19,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string kScenarios = ORVO_SIM_SCENARIOS_DIR;
@@ -170,6 +171,18 @@ TEST(OrvoRun, ANightWithEveryFaultFlagsTheStuckRowAndBringsTheLostClientBack) {
   // Stop-all at the end: every row reads "停止", the flagged one too.
   for (int row = 1; row <= 6; ++row)
     EXPECT_THAT(r.lines, Contains("row " + std::to_string(row) + " final 停止"));
+}
+
+// 无限按A under a pop-up keeps pressing into a picture that never changes:
+// by design not a stuck row for the watchdog, so the figures count it apart.
+TEST(OrvoRun, AKeyLoopUnderAPopupIsCountedAsActingNotAsStuck) {
+  Result r = orvo_run({"--scenario", kScenarios + "/field.scn", "--rows", "2", "--button", "按", "--item", "无限按A",
+                       "--for", "400", "--stuck-after", "60", "--faults", "popup:at=30:row=1", "--summary"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_THAT(r.lines, Contains(HasSubstr("row 1 acting")));
+  EXPECT_THAT(r.lines, Not(Contains(HasSubstr("row 2 acting"))));
+  EXPECT_THAT(r.lines, Contains(HasSubstr("summary stuck-unflagged 0 rows (0 spells) flagged 0 rows")));
+  EXPECT_THAT(r.lines, Contains(HasSubstr("acting-on-unchanged-picture 1 rows")));
 }
 
 TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
