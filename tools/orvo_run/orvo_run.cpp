@@ -419,7 +419,8 @@ class Run {
     };
     // What it recorded while it was made (entering its first state).
     for (const sim::Event& e : client.events()) add_event(e);
-    client.set_event_listener(add_event);
+    // The run's record holds them; the client need not keep them too.
+    client.set_event_listener(add_event, false);
   }
 
   // Fresh faults for row's engine (a client started again has none of the
