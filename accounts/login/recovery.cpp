@@ -30,8 +30,10 @@ ProcessId new_client(ClientPlatform& platform, const std::vector<ProcessId>& bef
 
 bool ClientRecovery::carries_ended_feature(AccountRow row, const RowFeatures::Started& feature,
                                            WorkerHandle* worker) const {
+  // A handle let go has finished for sure.
   const WorkerHandlePtr owner = feature.worker.lock();
-  if (!worker || !owner || !owner->finished() || !owner->stop_state()->has_child(*worker->stop_state())) return false;
+  if (!worker || (owner && !owner->finished()) || !feature.stop || !feature.stop->has_child(*worker->stop_state()))
+    return false;
   for (const WorkerHandlePtr& other : state_.workers.workers_of_row(row))
     if (other.get() != worker) return false;
   return true;

@@ -117,6 +117,13 @@ TEST_F(Recovery, AFeatureLivingOnInItsKeeperIsBroughtBackByIt) {
             r);
       },
       "开始运行", 0, std::nullopt, 0, row_windows.size());
+  // A button pressed for no row meanwhile empties the list that held the
+  // feature's worker: the keeper is still known for the feature's.
+  precise_sleep(1000);
+  roster.set_ticked(1, false);
+  row_workers.start_feature_rows(workers.worker_list(), [](AccountRow) {}, "开始运行", 0, std::nullopt, 0,
+                                 row_windows.size());
+  roster.set_ticked(1, true);
   precise_sleep(10 * kMinute);
   EXPECT_EQ(platform.started.size(), 1u);
   EXPECT_EQ(starts.load(), 2);
