@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "runtime/stop.h"
 #include "runtime/workers.h"
 
 namespace orvo {
@@ -17,12 +18,17 @@ class RowFeatures {
     WorkerEntry entry;
     WorkerList* list = nullptr;       // the list the start appended it to
     std::weak_ptr<WorkerHandle> worker;
+    // Its stop, kept after the worker's handle is let go (a later start
+    // empties the list that held it): the keepers it started are linked
+    // to it, which tells them from other workers of the row.
+    std::shared_ptr<StopState> stop;
   };
 
   void remember(AccountRow row, WorkerEntry entry, WorkerList& list, const WorkerHandlePtr& worker) {
     if (!is_valid_row(row)) return;
     std::lock_guard lock(mutex_);
-    rows_[static_cast<std::size_t>(row)] = Started{std::move(entry), &list, worker};
+    rows_[static_cast<std::size_t>(row)] =
+        Started{std::move(entry), &list, worker, worker ? worker->stop_state() : nullptr};
   }
   std::optional<Started> of(AccountRow row) const {
     if (!is_valid_row(row)) return std::nullopt;

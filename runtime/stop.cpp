@@ -45,6 +45,12 @@ void StopState::request() {
   for (auto& child : children) child->request();
 }
 
+bool StopState::has_child(const StopState& child) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(children_.begin(), children_.end(),
+                     [&](const std::weak_ptr<StopState>& w) { return w.lock().get() == &child; });
+}
+
 void StopState::link_child(const std::shared_ptr<StopState>& child) {
   if (!child || child.get() == this) return;
   bool paused = false;

@@ -68,6 +68,9 @@ class StopState {
   // Requesting this stop will also request child's (at once if already
   // requested). Children are held weakly: a finished keeper is forgotten.
   void link_child(const std::shared_ptr<StopState>& child);
+  // Whether child is linked to this one and not finished (a keeper this
+  // worker started that still runs).
+  bool has_child(const StopState& child);
 
   // Pausing (idempotent, any thread): the worker holds at its next wait or
   // engine call. Stops and pauses also reach the linked children (a keeper

@@ -177,13 +177,15 @@ Client::Client(std::shared_ptr<const Scenario> scenario, std::shared_ptr<const A
 }
 
 void Client::record(const std::string& kind, const std::string& detail) {
-  events_.push_back({now(), kind, detail});
-  if (listener_) listener_(events_.back());
+  Event event{now(), kind, detail};
+  if (listener_) listener_(event);
+  if (keep_events_) events_.push_back(std::move(event));
 }
 
-void Client::set_event_listener(std::function<void(const Event&)> listener) {
+void Client::set_event_listener(std::function<void(const Event&)> listener, bool keep_events) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
+  keep_events_ = keep_events;
 }
 
 std::vector<Event> Client::events() const {

@@ -119,8 +119,11 @@ class Client {
   std::string value(const std::string& name) const;
   std::vector<Event> events() const;
   // Called for every new event, with the client's lock held: keep it short
-  // and never call back into the client.
-  void set_event_listener(std::function<void(const Event&)> listener);
+  // and never call back into the client. keep_events false: the events
+  // from now on go to the listener only, and events() holds none of them
+  // (a host that keeps its own record of a long run, which would otherwise
+  // be held twice).
+  void set_event_listener(std::function<void(const Event&)> listener, bool keep_events = true);
 
  private:
   struct Hit;
@@ -178,6 +181,7 @@ class Client {
   std::uint64_t frame_ = 0;
   std::uint64_t version_ = 0;
   std::vector<Event> events_;
+  bool keep_events_ = true;
   std::function<void(const Event&)> listener_;
 };
 

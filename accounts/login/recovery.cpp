@@ -6,6 +6,7 @@
 #include "accounts/login/client_launch.h"
 #include "accounts/login/login_worker.h"
 #include "accounts/login/one_key_login.h"
+#include "runtime/stop.h"
 #include "runtime/timing.h"
 #include "scripts/primitives/steps.h"
 
@@ -26,6 +27,17 @@ ProcessId new_client(ClientPlatform& platform, const std::vector<ProcessId>& bef
 }
 
 }  // namespace
+
+bool ClientRecovery::carries_ended_feature(AccountRow row, const RowFeatures::Started& feature,
+                                           WorkerHandle* worker) const {
+  // A handle let go has finished for sure.
+  const WorkerHandlePtr owner = feature.worker.lock();
+  if (!worker || (owner && !owner->finished()) || !feature.stop || !feature.stop->has_child(*worker->stop_state()))
+    return false;
+  for (const WorkerHandlePtr& other : state_.workers.workers_of_row(row))
+    if (other.get() != worker) return false;
+  return true;
+}
 
 ClientRecovery::ClientRecovery(ProgramState& state, ClientPlatform& platform, std::string program_folder,
                                RecoverySettings settings, std::function<void(AccountRow, const std::string&)> log)
@@ -52,11 +64,14 @@ bool ClientRecovery::within_limit(AccountRow row, std::int64_t now) {
 void ClientRecovery::on_window_closed(AccountRow row) {
   if (!settings_.enabled) return;
   // Only the feature's own worker brings the client back: its keepers end
-  // with it, and a login that lost its window is the login's business.
+  // with it, and a login that lost its window is the login's business. A
+  // feature whose worker handed its loop to a keeper and ended (无限按A)
+  // lives on in that keeper alone: then the keeper brings it back.
   RowFeatures& features = state_.row_workers.features();
-  if (!features.is_feature_worker(row, current_worker())) return;
   const std::optional<RowFeatures::Started> feature = features.of(row);
   if (!feature) return;
+  WorkerHandle* const me = current_worker();
+  if (!features.is_feature_worker(row, me) && !carries_ended_feature(row, *feature, me)) return;
   if (!within_limit(row, current_clock().now_ms())) {
     state_.session.status(row, std::string(kRecoveryLimitStatus));
     log(row, std::string(kRecoveryLimitStatus));

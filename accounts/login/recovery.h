@@ -50,6 +50,9 @@ class ClientRecovery {
 
  private:
   void recover(AccountRow row, const RowFeatures::Started& feature);
+  // worker is the last of the row, a keeper the feature's own worker
+  // started before it ended.
+  bool carries_ended_feature(AccountRow row, const RowFeatures::Started& feature, WorkerHandle* worker) const;
   bool within_limit(AccountRow row, std::int64_t now);
   void log(AccountRow row, const std::string& line) const {
     if (log_) log_(row, line);

@@ -23,8 +23,9 @@ constexpr std::size_t kMaxCachedSearches = 4096;
 
 class ClientFrames final : public engine::FrameSource {
  public:
-  ClientFrames(std::shared_ptr<Client> client, std::shared_ptr<std::atomic<std::uint64_t>> captures)
-      : client_(std::move(client)), captures_(std::move(captures)) {}
+  ClientFrames(std::shared_ptr<Client> client, std::shared_ptr<std::atomic<std::uint64_t>> captures,
+               std::shared_ptr<ClientFaults> faults)
+      : client_(std::move(client)), captures_(std::move(captures)), faults_(std::move(faults)) {}
   bool size(int& width, int& height) override {
     width = client_->width();
     height = client_->height();
@@ -33,12 +34,14 @@ class ClientFrames final : public engine::FrameSource {
   bool capture(const engine::Rect& rect, engine::Image& out) override {
     captures_->fetch_add(1);
     client_->render(rect, out);
+    if (faults_) faults_->over_frame(rect, out);
     return true;
   }
 
  private:
   std::shared_ptr<Client> client_;
   std::shared_ptr<std::atomic<std::uint64_t>> captures_;
+  std::shared_ptr<ClientFaults> faults_;
 };
 
 std::string number_text(double value) {
@@ -47,24 +50,38 @@ std::string number_text(double value) {
   return buffer;
 }
 
+using FaultInput = ClientFaults::Input;
+
 class ClientInput final : public engine::InputSink {
  public:
-  ClientInput(std::shared_ptr<Client> client, WindowHandle window) : client_(std::move(client)), window_(window) {}
-  void move_to(int x, int y) override { client_->move_to(x, y); }
+  ClientInput(std::shared_ptr<Client> client, WindowHandle window, std::shared_ptr<ClientFaults> faults)
+      : client_(std::move(client)), window_(window), faults_(std::move(faults)) {}
+  void move_to(int x, int y) override {
+    through(FaultInput::move, x, y, [&] { client_->move_to(x, y); });
+  }
   void button_down(engine::MouseButton button) override {
-    if (button == engine::MouseButton::left) client_->click(ClickKind::left);
-    if (button == engine::MouseButton::right) client_->click(ClickKind::right);
+    if (button == engine::MouseButton::left) through(FaultInput::click, 0, 0, [&] { client_->click(ClickKind::left); });
+    if (button == engine::MouseButton::right)
+      through(FaultInput::click, 0, 0, [&] { client_->click(ClickKind::right); });
   }
   void button_up(engine::MouseButton) override {}
   // What a window gets for a double click: a click, then the double click.
   void double_click(engine::MouseButton button) override {
     if (button != engine::MouseButton::left) return;
-    client_->click(ClickKind::left);
-    client_->click(ClickKind::double_left);
+    through(FaultInput::click, 0, 0, [&] {
+      client_->click(ClickKind::left);
+      client_->click(ClickKind::double_left);
+    });
   }
-  void wheel(int notches) override { client_->wheel(notches); }
-  void key_down(int vk) override { client_->key_down(vk); }
-  void key_up(int vk) override { client_->key_up(vk); }
+  void wheel(int notches) override {
+    through(FaultInput::wheel, notches, 0, [&] { client_->wheel(notches); });
+  }
+  void key_down(int vk) override {
+    through(FaultInput::key_down, vk, 0, [&] { client_->key_down(vk); });
+  }
+  void key_up(int vk) override {
+    through(FaultInput::key_up, vk, 0, [&] { client_->key_up(vk); });
+  }
   void send_string(std::int64_t window, const std::u32string& text) override {
     std::string utf8;
     for (char32_t c : text) {
@@ -84,29 +101,63 @@ class ClientInput final : public engine::InputSink {
         utf8 += static_cast<char>(0x80 | (c & 0x3F));
       }
     }
-    if (window == window_) client_->type(utf8);
+    if (window == window_) through(FaultInput::text, 0, 0, [&] { client_->type(utf8); });
     else client_->type_lost(utf8, "sent to window " + std::to_string(window));
   }
 
  private:
+  // The input reaches the client unless a fault takes it.
+  template <typename Deliver>
+  void through(FaultInput kind, int a, int b, Deliver deliver) {
+    if (faults_ && !faults_->pass(kind, a, b, *client_)) return;
+    deliver();
+    if (faults_) faults_->passed(*client_);
+  }
+
   std::shared_ptr<Client> client_;
   WindowHandle window_;
+  std::shared_ptr<ClientFaults> faults_;
 };
 
 }  // namespace
 
 SimulatedEngine::SimulatedEngine(std::shared_ptr<Client> client, const std::string& assets_folder, EngineCosts costs)
     : client_(std::move(client)),
-      window_(next_window.fetch_add(0x10)),
+      window_(new_window_handle()),
       search_cost_(costs.search_ms),
       input_cost_(costs.input_ms),
       captures_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
-  engine_.bind(std::make_shared<ClientFrames>(client_, captures_), std::make_shared<ClientInput>(client_, window_));
+  bind_client();
   engine_.SetPath(assets_folder);
   engine_.SetDict(0, "zk.txt");
 }
 
 SimulatedEngine::~SimulatedEngine() = default;
+
+WindowHandle new_window_handle() { return next_window.fetch_add(0x10); }
+
+void SimulatedEngine::bind_client() {
+  engine_.bind(std::make_shared<ClientFrames>(client_, captures_, faults_),
+               std::make_shared<ClientInput>(client_, window_, faults_));
+  std::lock_guard lock(cache_mutex_);
+  cache_.clear();
+}
+
+void SimulatedEngine::replace_client(std::shared_ptr<Client> client) {
+  client_ = std::move(client);
+  bind_client();
+}
+
+void SimulatedEngine::set_faults(std::shared_ptr<ClientFaults> faults) {
+  faults_ = std::move(faults);
+  bind_client();
+}
+
+std::uint64_t SimulatedEngine::screen_version() const {
+  // A fault's change counts in the high half: the client's own count never
+  // gets there in a run.
+  return client_->version() + (faults_ ? faults_->version() << 40 : 0);
+}
 
 void SimulatedEngine::set_costs(EngineCosts costs) {
   search_cost_ = costs.search_ms;
@@ -135,7 +186,7 @@ std::string SimulatedEngine::cached_search(const std::string& key, Search search
   }
   // Timed rules that are due change the screen before it is looked at.
   client_->advance();
-  const std::uint64_t version = client_->version();
+  const std::uint64_t version = screen_version();
   std::optional<std::string> result;
   {
     std::lock_guard lock(cache_mutex_);
@@ -146,7 +197,7 @@ std::string SimulatedEngine::cached_search(const std::string& key, Search search
     result = search();
     // Kept only when the screen did not change while it was searched (a
     // keeper sharing the client may act meanwhile).
-    if (client_->version() == version) {
+    if (screen_version() == version) {
       std::lock_guard lock(cache_mutex_);
       if (cache_version_ != version || cache_.size() >= kMaxCachedSearches) cache_.clear();
       cache_version_ = version;
@@ -187,9 +238,17 @@ int SimulatedEngine::set_dict(int index, const std::string& file) {
 
 int SimulatedEngine::bind_window_ex(WindowHandle hwnd, const std::string&, const std::string&, const std::string&,
                                     const std::string&, int) {
-  // The engine is bound to its client for good; binding it to anything
-  // else fails as binding to a window that does not exist would.
-  return hwnd == window_ ? 1 : 0;
+  // Its own window, or another client's the finder knows (a client started
+  // again for the row); binding to anything else fails as binding to a
+  // window that does not exist would.
+  if (hwnd == window_) return 1;
+  std::shared_ptr<Client> other = finder_ ? finder_(hwnd) : nullptr;
+  if (!other) return 0;
+  client_ = std::move(other);
+  window_ = hwnd;
+  window_closed_ = false;
+  bind_client();
+  return 1;
 }
 
 std::string SimulatedEngine::find_pic_e(int left, int top, int right, int bottom, const std::string& names,
@@ -221,7 +280,9 @@ int SimulatedEngine::key_up(int vk) { return input(engine_.KeyUp(vk)); }
 int SimulatedEngine::capture(const std::string& file) {
   if (window_closed_) return 0;
   engine::Image image;
-  client_->render(engine::Rect{0, 0, client_->width(), client_->height()}, image);
+  const engine::Rect all{0, 0, client_->width(), client_->height()};
+  client_->render(all, image);
+  if (faults_) faults_->over_frame(all, image);
   return write_file_atomic(file, encode_bmp24(image)) ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/automation_engine.h"
 #include "engine/core/engine.h"
 #include "simulator/client.h"
+#include "simulator/faults.h"
 
 namespace orvo::sim {
 
@@ -55,6 +56,19 @@ class SimulatedEngine final : public AutomationEngine {
   // and empty searches throw WindowClosed, as on a real engine.
   void close_window() { window_closed_ = true; }
 
+  // Faults injected between the engine and its client (simulator/faults.h);
+  // null for none. They stay with the engine when it is bound to another
+  // client.
+  void set_faults(std::shared_ptr<ClientFaults> faults);
+  // Windows other than its own that BindWindowEx may bind to, as a real
+  // engine binds to any window: the client behind a handle, or null.
+  using WindowFinder = std::function<std::shared_ptr<Client>(WindowHandle)>;
+  void set_window_finder(WindowFinder finder) { finder_ = std::move(finder); }
+  // The same window shows another client from now on (the game moved on
+  // to a scene another scenario holds). Call it while no other call of
+  // this engine is under way.
+  void replace_client(std::shared_ptr<Client> client);
+
  protected:
   bool bound_window_alive() override { return !window_closed_; }
   int capture(const std::string& file) override;
@@ -84,6 +98,10 @@ class SimulatedEngine final : public AutomationEngine {
   std::string noted(const std::string& names, const std::string& result);
   void spend(std::int64_t ms);
   int input(int result);
+  // Binds engine_ to client_ (and the faults) as window_.
+  void bind_client();
+  // What the engine sees: the client's screen and the faults over it.
+  std::uint64_t screen_version() const;
 
   std::shared_ptr<Client> client_;
   WindowHandle window_;
@@ -92,6 +110,8 @@ class SimulatedEngine final : public AutomationEngine {
   std::atomic<std::int64_t> input_cost_;
   std::shared_ptr<std::atomic<std::uint64_t>> captures_;
   std::atomic<bool> window_closed_{false};
+  std::shared_ptr<ClientFaults> faults_;
+  WindowFinder finder_;
 
   // Search results for one version of the client's screen.
   std::mutex cache_mutex_;
@@ -103,6 +123,10 @@ class SimulatedEngine final : public AutomationEngine {
 // (accounts_path may be empty: any account logs in), on the clock now_ms,
 // for roster row `row` (0: none; the scenario reads it as "row").
 // Throws std::runtime_error listing every problem of the scenario or assets.
+// A handle for a new client's window, unique in the process (as each
+// engine's own).
+WindowHandle new_window_handle();
+
 std::shared_ptr<Client> make_client(const std::string& scenario_path, const std::string& assets_folder,
                                     const std::string& accounts_path, Client::Clock now_ms, int row = 0);
 

@@ -127,6 +127,18 @@ state b
   EXPECT_EQ(kinds(*c, "state"), (std::vector<std::string>{"-> a", "a -> b", "b -> a"}));
 }
 
+// A host that keeps its own record of a night: every event reaches its
+// listener in order, and the client holds none of them beside it.
+TEST_F(ClientTest, AListenerThatKeepsTheRecordLeavesTheClientHoldingNone) {
+  auto c = make("state a\n  on click left anywhere : record took ${state}\n");
+  std::vector<std::string> heard;
+  c->set_event_listener([&](const Event& e) { heard.push_back(e.kind + ' ' + e.detail); }, false);
+  click_at(*c, 5, 5);
+  c->key_down(65);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click left 5,5", "took a", "keydown 65", "ignored key 65"}));
+  EXPECT_EQ(c->events().size(), 1u) << "only what it recorded before: entering its first state";
+}
+
 TEST_F(ClientTest, ModalPanelSwallowsClicksOutsideItself) {
   auto c = make(R"(
 panel popup modal

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
@@ -18,6 +19,7 @@ namespace {
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string kScenarios = ORVO_SIM_SCENARIOS_DIR;
@@ -125,6 +127,64 @@ TEST(OrvoRun, TheStatusLogHoldsEveryStatusOnSimulatedTime) {
   EXPECT_EQ(logged, recorded);
 }
 
+// A short night: three buttons on their own rows and scenarios, each fault
+// once, the watchdog and the recovery of lost clients, stop-all at the end.
+TEST(OrvoRun, ANightWithEveryFaultFlagsTheStuckRowAndBringsTheLostClientBack) {
+  Result r = orvo_run({"--scenario", kScenarios + "/daily.scn", "--rows", "6",                              //
+                       "--group", "1-2=功能/无限原地复活",                                                      //
+                       "--group", "3-4=按/无限按A@" + kScenarios + "/field.scn",                                //
+                       "--group", "5-6=起号/到30级@" + kScenarios + "/starter.scn",                             //
+                       "--for", "620", "--stop-at", "600", "--stuck-after", "120", "--recover", "3",           //
+                       "--faults", "late:at=30:row=6:s=5,popup:at=60:row=1,ignore:at=90:row=6,close:at=120:row=5",
+                       "--summary"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  // When the record first says what (from a time on); -1 for never.
+  auto at = [&](const std::string& what, long from = 0) {
+    const auto line = std::find_if(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
+      return l.find(what) != std::string::npos && std::isdigit(static_cast<unsigned char>(l[0])) && std::stol(l) >= from;
+    });
+    return line == r.lines.end() ? -1L : std::stol(*line);
+  };
+  // Each fault fell where it was sent.
+  EXPECT_GE(at("row 6 fault late 5000 ms"), 30000);
+  EXPECT_EQ(at("row 1 fault popup shown"), 60000);
+  EXPECT_GE(at("row 6 fault ignored click"), 90000);
+  EXPECT_THAT(r.lines, Contains("summary faults popup 1 late 1 close 1 ignore 1"));
+
+  // The row under the pop-up is flagged within the bound and a look; no
+  // row stayed stuck unseen.
+  const long flagged = at("row 1 watchdog 卡住：2 分钟无进展");
+  EXPECT_GT(flagged, 60000 + 120000);
+  EXPECT_LE(flagged, 60000 + 120000 + 10000);
+  EXPECT_THAT(r.lines, Contains(HasSubstr("summary stuck-unflagged 0 rows")));
+
+  // The closed client: its row ends, a new client is launched and logged
+  // in, and the chain starts again on it.
+  const long closed = at("row 5 status 游戏窗口已关闭");
+  const long back = at("row 5 status 游戏已重新登录，继续执行");
+  ASSERT_GE(closed, 120000);
+  ASSERT_GT(back, closed);
+  EXPECT_LT(at("row 5 status 账号登录中", closed), back);
+  EXPECT_GT(at("row 5 status 已经点击踏上征途", back), back);
+  EXPECT_THAT(r.lines, Contains("summary clients-lost 1 recoveries 1 recovered 1"));
+
+  // Stop-all at the end: every row reads "停止", the flagged one too.
+  for (int row = 1; row <= 6; ++row)
+    EXPECT_THAT(r.lines, Contains("row " + std::to_string(row) + " final 停止"));
+}
+
+// 无限按A under a pop-up keeps pressing into a picture that never changes:
+// by design not a stuck row for the watchdog, so the figures count it apart.
+TEST(OrvoRun, AKeyLoopUnderAPopupIsCountedAsActingNotAsStuck) {
+  Result r = orvo_run({"--scenario", kScenarios + "/field.scn", "--rows", "2", "--button", "按", "--item", "无限按A",
+                       "--for", "400", "--stuck-after", "60", "--faults", "popup:at=30:row=1", "--summary"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_THAT(r.lines, Contains(HasSubstr("row 1 acting")));
+  EXPECT_THAT(r.lines, Not(Contains(HasSubstr("row 2 acting"))));
+  EXPECT_THAT(r.lines, Contains(HasSubstr("summary stuck-unflagged 0 rows (0 spells) flagged 0 rows")));
+  EXPECT_THAT(r.lines, Contains(HasSubstr("acting-on-unchanged-picture 1 rows")));
+}
+
 TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
   test_support::TempFolder temp;
   const std::string bad = temp / "bad.scn";
@@ -149,6 +209,16 @@ TEST(OrvoRun, BadArgumentsAreRefusedWithOneLine) {
       {{"--button", "功能"}, "--scenario FILE is required"},
       {{"--scenario", world, "--log-dir", temp / "logs", "--log-start", "2026-12-15 24:00:00"}, "--log-start takes"},
       {{"--scenario", world, "--log-start", "2026-12-15 20:00:00"}, "--log-start needs --log-dir"},
+      {{"--scenario", world, "--group", "1-2"}, "--group takes FIRST-LAST=BUTTON"},
+      {{"--scenario", world, "--group", "3-2=功能"}, "--group takes FIRST-LAST=BUTTON"},
+      {{"--scenario", world, "--rows", "2", "--group", "1-3=功能"}, "are not all among --rows 2"},
+      {{"--scenario", world, "--rows", "4", "--group", "1-2=功能", "--group", "2-4=按"}, "shares rows"},
+      {{"--scenario", world, "--group", "1-1=功能/没有"}, "item \"没有\" is not in 组合框9"},
+      {{"--scenario", world, "--group", "1-1=功能@" + temp / "none.scn"}, "scenario file not found"},
+      {{"--scenario", world, "--faults", "popup:every=0"}, "--faults: fault popup: bad option"},
+      {{"--scenario", world, "--fault-seed", "-3"}, "--fault-seed takes a number"},
+      {{"--scenario", world, "--recover", "0"}, "--recover takes recoveries per row and hour"},
+      {{"--scenario", world, "--recover", "2", "--relaunch-scenario", temp / "none.scn"}, "relaunch scenario not found"},
   };
   for (const Case& c : cases) {
     Result r = orvo_run(c.args);

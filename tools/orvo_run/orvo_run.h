@@ -4,8 +4,12 @@
 // run's record to out (UTF-8, one line each, in time order):
 //   <ms> row <r> status <text>        every status write
 //   <ms> row <r> event <kind> <text>  every event a simulated client records
+//   <ms> row <r> fault <what>         a fault injected, and what it did
+//   <ms> row <r> watchdog <line>      a stuck row flagged
+//   <ms> row <r> recovery <line>      a lost client started again
 //   <ms> end
 //   row <r> final <status>            one per row
+//   summary ...                       the run's figures (--summary)
 // With --log-dir it also writes the program's status log (ui/status_log.h)
 // into that folder, dated from --log-start (now without it) plus the
 // simulated time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ui/control_layout.h"
@@ -73,6 +74,26 @@ const Feature* feature_named(const std::string& name, std::string& error) {
   return feature;
 }
 
+// "BUTTON[/ITEM]" pressed at at_ms.
+std::optional<Press> press_of(const std::string& what, std::int64_t at_ms, std::string& error) {
+  const std::size_t slash = what.find('/');
+  const Feature* feature = feature_named(what.substr(0, slash), error);
+  if (!feature) return std::nullopt;
+  std::optional<std::string> item;
+  if (slash != std::string::npos) item = what.substr(slash + 1);
+  auto chosen = item_for(*feature, item, error);
+  if (!chosen) return std::nullopt;
+  return Press{at_ms, feature, *chosen};
+}
+
+// "3-20" as rows; false when it is not a range of roster rows.
+bool row_range(const std::string& text, int& first, int& last) {
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%d-%d%n", &first, &last, &used) != 2 || static_cast<std::size_t>(used) != text.size())
+    return false;
+  return first >= 1 && first <= last && last <= kMaxRows;
+}
+
 }  // namespace
 
 const char* run_usage() {
@@ -81,12 +102,23 @@ const char* run_usage() {
          "                [--accounts FILE] [--login] [--for SECONDS] [--stop-at SECONDS] "
          "[--press SECONDS=BUTTON[/ITEM]]...\n"
          "                [--assets DIR] [--log-dir DIR [--log-start \"YYYY-MM-DD HH:MM:SS\"]]\n"
-         "                [--stuck-after SECONDS [--when-stuck flag|restart]]\n";
+         "                [--stuck-after SECONDS [--when-stuck flag|restart]]\n"
+         "                [--group FIRST-LAST=BUTTON[/ITEM][@SCENARIO]]...\n"
+         "                [--faults KIND[:OPTION=VALUE]...[,KIND...]] [--fault-seed N]\n"
+         "                [--recover PER_HOUR [--relaunch-scenario FILE]] [--summary | --summary-only]\n"
+         "faults: popup (an unknown pop-up; Esc or its close corner closes it; for=DURATION: it goes by itself),\n"
+         "        late (the next change of the screen shows s=SECONDS late, default 5),\n"
+         "        close (the client goes away), ignore (the next click is lost);\n"
+         "        each at=DURATION (once), every=DURATION (again and again), on row=N or a running row at random;\n"
+         "        late and ignore also p=PROBABILITY per input. DURATION: 90, 90s, 40m, 2h.\n"
+         "        e.g. popup:every=40m:for=15m,late:p=0.01:s=5,close:every=90m,ignore:p=0.02\n";
 }
 
-ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets) {
+ParsedOptions parse_run_options(const std::vector<std::string>& args, const std::string& default_assets,
+                                const std::string& default_relaunch) {
   RunOptions o;
   o.assets = default_assets;
+  o.relaunch_scenario = default_relaunch;
   std::optional<std::string> button_name;
   std::optional<std::string> item;
   std::string error;
@@ -96,6 +128,11 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
     const std::string& flag = args[i];
     if (flag == "--login") {
       o.login = true;
+      continue;
+    }
+    if (flag == "--summary" || flag == "--summary-only") {
+      o.summary = true;
+      o.summary_only = o.summary_only || flag == "--summary-only";
       continue;
     }
     if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -143,15 +180,45 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
       const std::size_t eq = value.find('=');
       auto ms = eq == std::string::npos ? std::nullopt : seconds_ms(value.substr(0, eq));
       if (!ms) return fail("--press takes SECONDS=BUTTON[/ITEM], not \"" + value + "\"");
-      const std::string what = value.substr(eq + 1);
-      const std::size_t slash = what.find('/');
-      const Feature* feature = feature_named(what.substr(0, slash), error);
-      if (!feature) return fail(error);
-      std::optional<std::string> press_item;
-      if (slash != std::string::npos) press_item = what.substr(slash + 1);
-      auto chosen = item_for(*feature, press_item, error);
-      if (!chosen) return fail(error);
-      o.presses.push_back(Press{*ms, feature, *chosen});
+      auto press = press_of(value.substr(eq + 1), *ms, error);
+      if (!press) return fail(error);
+      o.presses.push_back(*press);
+    } else if (flag == "--group") {
+      // FIRST-LAST=BUTTON[/ITEM][@SCENARIO]
+      const std::size_t eq = value.find('=');
+      Group group;
+      if (eq == std::string::npos || !row_range(value.substr(0, eq), group.first_row, group.last_row))
+        return fail("--group takes FIRST-LAST=BUTTON[/ITEM][@SCENARIO], not \"" + value + "\"");
+      std::string what = value.substr(eq + 1);
+      if (const std::size_t at = what.find('@'); at != std::string::npos) {
+        group.scenario = what.substr(at + 1);
+        what.resize(at);
+        if (!std::filesystem::is_regular_file(std::filesystem::u8path(group.scenario)))
+          return fail("scenario file not found: " + group.scenario);
+      }
+      auto press = press_of(what, 0, error);
+      if (!press) return fail(error);
+      group.press = *press;
+      for (const Group& other : o.groups)
+        if (group.first_row <= other.last_row && other.first_row <= group.last_row)
+          return fail("--group " + value + " shares rows with another group");
+      o.groups.push_back(group);
+    } else if (flag == "--faults") {
+      o.faults = sim::parse_fault_plan(value, error);
+      if (!o.faults) return fail("--faults: " + error);
+    } else if (flag == "--fault-seed") {
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || value[0] == '-') return fail("--fault-seed takes a number, not \"" + value + "\"");
+      o.fault_seed = seed;
+    } else if (flag == "--recover") {
+      char* end = nullptr;
+      const long per_hour = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || per_hour < 1 || per_hour > 60)
+        return fail("--recover takes recoveries per row and hour, 1 to 60, not \"" + value + "\"");
+      o.recover_per_hour = static_cast<int>(per_hour);
+    } else if (flag == "--relaunch-scenario") {
+      o.relaunch_scenario = value;
     } else if (flag == "--assets") {
       o.assets = value;
     } else if (flag == "--log-dir") {
@@ -175,6 +242,12 @@ ParsedOptions parse_run_options(const std::vector<std::string>& args, const std:
   if (!o.accounts.empty() && !std::filesystem::is_regular_file(std::filesystem::u8path(o.accounts)))
     return fail("account file not found: " + o.accounts);
   if (item && !button_name) return fail("--item needs --button");
+  for (const Group& group : o.groups)
+    if (group.last_row > o.rows)
+      return fail("--group rows " + std::to_string(group.first_row) + "-" + std::to_string(group.last_row) +
+                  " are not all among --rows " + std::to_string(o.rows));
+  if (o.recover_per_hour > 0 && !std::filesystem::is_regular_file(std::filesystem::u8path(o.relaunch_scenario)))
+    return fail("relaunch scenario not found: " + o.relaunch_scenario);
   if (o.log_start && o.log_dir.empty()) return fail("--log-start needs --log-dir");
   if (button_name) {
     const Feature* feature = feature_named(*button_name, error);

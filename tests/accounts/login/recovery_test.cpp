@@ -98,6 +98,39 @@ TEST_F(Recovery, AClientClosedMidFeatureIsRelaunchedLoggedInAndTheFeatureGoesOn)
   EXPECT_EQ(recovery->recovered_total(), 1);
 }
 
+// 无限按A's worker starts the key loop as a keeper and ends: the client lost
+// under the loop comes back as under any feature, once.
+TEST_F(Recovery, AFeatureLivingOnInItsKeeperIsBroughtBackByIt) {
+  recover({true, 3});
+  client(1);
+  row_workers.start_feature_rows(
+      workers.worker_list(),
+      [this](AccountRow r) {
+        const int run = ++starts;
+        start_worker(
+            [this, run](AccountRow k) {
+              session.status(k, "按A第" + std::to_string(run) + "次");
+              precise_sleep(kMinute);
+              if (run == 1) throw WindowClosed();
+              precise_sleep(kEndlessMs);
+            },
+            r);
+      },
+      "开始运行", 0, std::nullopt, 0, row_windows.size());
+  // A button pressed for no row meanwhile empties the list that held the
+  // feature's worker: the keeper is still known for the feature's.
+  precise_sleep(1000);
+  roster.set_ticked(1, false);
+  row_workers.start_feature_rows(workers.worker_list(), [](AccountRow) {}, "开始运行", 0, std::nullopt, 0,
+                                 row_windows.size());
+  roster.set_ticked(1, true);
+  precise_sleep(10 * kMinute);
+  EXPECT_EQ(platform.started.size(), 1u);
+  EXPECT_EQ(starts.load(), 2);
+  EXPECT_EQ(roster.status(1), "按A第2次");
+  EXPECT_EQ(recovery->recovered_total(), 1);
+}
+
 TEST_F(Recovery, OffByDefaultTheRowSaysItsWindowClosed) {
   recover(RecoverySettings{});
   client(1);
