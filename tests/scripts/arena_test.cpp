@@ -95,13 +95,13 @@ TEST_F(Arena, TheJuniorFieldIsReachedThroughTheActivityPanel) {
     EXPECT_EQ(roster.status(r), "已经进入初级场");
     EXPECT_THAT(events(r, "miss"), IsEmpty());
   }
-  // Row 1: the icon at (580,10) clicked at (590,20); the field's label at
+  // Row 1: the icon at (607,25) clicked at (617,35); the field's label at
   // (500,350) clicked 15 px lower.
   const std::vector<std::string> seen = statuses(1);
-  for (const char* text : {"已经进入第一逻辑", "打出活动日常x580", "打出活动日常y10", "已经进入选择段位赛",
+  for (const char* text : {"已经进入第一逻辑", "打出活动日常x607", "打出活动日常y25", "已经进入选择段位赛",
                            "已经进入第三逻辑", "打出场次x500", "打出场次y350"})
     EXPECT_THAT(seen, Contains(text));
-  EXPECT_THAT(events(1, "click"), Contains("left 590,20"));
+  EXPECT_THAT(events(1, "click"), Contains("left 617,35"));
   EXPECT_THAT(events(1, "click"), Contains("left 500,365"));
   const std::vector<std::int64_t> entry_clicks = times(1, "picked");
   ASSERT_THAT(entry_clicks, SizeIs(1));
@@ -250,6 +250,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingButton{11, "出段位场", "没有返回王城：没找到车夫", "已返回王城"},
                       MissingButton{12, "出段位场", "没有返回王城：没找到返回图标", "已返回王城"},
                       MissingButton{16, "出段位场", "没有返回王城：没找到回王城的返回图标", "已返回王城"}));
+
+// Back in the royal city the coachman's dialog still shows (row 17): the
+// row does not claim to be back.
+TEST_F(Arena, AReturnThatLeavesTheCoachmansDialogOpenIsNotABackInTheRoyalCity) {
+  play("arena.scn", {17});
+  press("段位", "出段位场");
+  ASSERT_TRUE(wait_for_listed());
+  EXPECT_THAT(events(1, "returned"), ElementsAre("royal"));
+  EXPECT_EQ(roster.status(1), "没有返回王城：返回图标还在");
+  EXPECT_THAT(statuses(1), Not(Contains("已返回王城")));
+}
 
 // Row 13's second page turns 8 s after the first option's click, while the
 // first icon still shows where it was: that icon is not clicked again as

@@ -36,10 +36,10 @@ TEST_F(Exchange, SealExchangeOpensTheTier4PageAndSaysOnlyThat) {
     EXPECT_EQ(roster.status(r), "已打开四阶封印兑换页面，请手动兑换");
     EXPECT_THAT(events(r, "miss"), IsEmpty());
   }
-  // Row 2's tab at (210,150), then the tier-4 tab at (520,193).
+  // Row 2's tab at (184,126), then the tier-4 tab at (496,190).
   const std::vector<std::string> seen = statuses(2);
   const std::vector<std::string> tail(seen.end() - 5, seen.end());
-  EXPECT_THAT(tail, ElementsAre("打出封印x210", "打出封印y150", "打出封印x520", "打出封印y193",
+  EXPECT_THAT(tail, ElementsAre("打出封印x184", "打出封印y126", "打出封印x496", "打出封印y190",
                                 "已打开四阶封印兑换页面，请手动兑换"));
 }
 
@@ -73,7 +73,7 @@ TEST_F(Exchange, TheGourdBuys600AfterScrollingTheShopAndSeesTheGreenWord) {
     EXPECT_THAT(statuses(r), Not(Contains(kShortage)));
   }
   const std::vector<std::string> seen = statuses(1);
-  for (const char* text : {"家族X=330家族Y=650", "商城X=880商城Y=570", "跳出下滑循环", "进入玄兵灵兑换",
+  for (const char* text : {"家族X=378家族Y=667", "商城X=905商城Y=627", "跳出下滑循环", "进入玄兵灵兑换",
                            "玄兵灵6000X=840玄兵灵6000Y=624"})
     EXPECT_THAT(seen, Contains(text));
   // The offer's label at (840,624) takes the click on its icon below.

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"国旗4", {{"travelled", {"border 135,187"}}}, {}, "国旗4到达"},
         // The flight to the last point runs its check-in: the envelope.
         CommandCase{"国旗5",
-                    {{"travelled", {"border 253,107"}}, {"arrived", {"5"}}, {"envelope", {"shown", "taken", "claimed"}}},
+                    {{"travelled", {"border 253,107"}}, {"arrived", {"5"}}, {"envelope", {"shown", "taken", "opened", "claimed"}}},
                     {},
                     "国旗5到达"},
         CommandCase{"叉号", {{"closed", {"popup"}}, {"confirmed", {}}}, {}, "叉号完毕"},

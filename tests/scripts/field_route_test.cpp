@@ -55,7 +55,7 @@ TEST_F(Route, TwoRowsGoThroughTheFivePointsWithTheirEventsOnTheirOwnPaths) {
   // and the red envelope at the last point.
   EXPECT_THAT(events(1, "travelled"), IsEmpty());
   EXPECT_THAT(events(1, "zone"), ElementsAre("south", "border"));
-  EXPECT_THAT(events(1, "envelope"), ElementsAre("shown", "taken", "claimed"));
+  EXPECT_THAT(events(1, "envelope"), ElementsAre("shown", "taken", "opened", "claimed"));
   EXPECT_TRUE(comes_in_order(statuses(1), {"走往1卡中", "走往二卡中", "准备执行王进南。", "准备执行南进边。",
                                            "红包识别中", "已领取红包", "跳过红包识别"}));
   // Row 2 revives and flies to each point, is revived where it dies, and

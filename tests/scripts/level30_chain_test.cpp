@@ -21,6 +21,7 @@
 #include "scripts/newchar/qingyuan_trials.h"
 #include "scripts/newchar/village_task_loop.h"
 #include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/decoy_check.h"
 #include "tests/support/program_fixture.h"
 
 namespace orvo::testing {
@@ -43,6 +44,12 @@ class Level30 : public ProgramFixture {
     }
     engine_of = [this](AccountRow r) -> AutomationEngine& { return *engines.at(r - 1); };
     controls.set_text(controls::组合框5, "到30级");
+  }
+
+  void TearDown() override {
+    ProgramFixture::TearDown();
+    for (std::size_t i = 0; i < engines.size(); ++i)
+      expect_no_decoy_touched(engines[i]->client(), "row " + std::to_string(i + 1));
   }
 
   std::vector<std::string> events(AccountRow r, const std::string& kind) {

@@ -18,6 +18,7 @@
 #include "scripts/primitives/dragonfly.h"
 #include "scripts/primitives/steps.h"
 #include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/decoy_check.h"
 #include "tests/support/program_fixture.h"
 
 namespace orvo::testing {
@@ -47,6 +48,11 @@ class Palace : public ProgramFixture {
         ORVO_SIM_ASSETS_DIR);
     for (AccountRow r = 1; r <= row; ++r)
       add_row("account" + std::to_string(r) + "=secret" + std::to_string(r), engine->window());
+  }
+
+  void TearDown() override {
+    ProgramFixture::TearDown();
+    if (engine) expect_no_decoy_touched(engine->client(), "the client");
   }
 
   WorkerHandlePtr start_palace(AccountRow row) {

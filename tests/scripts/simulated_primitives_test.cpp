@@ -12,6 +12,7 @@
 #include "runtime/timing.h"
 #include "scripts/primitives/primitives.h"
 #include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/decoy_check.h"
 #include "tests/support/program_fixture.h"
 
 namespace orvo::testing {
@@ -25,6 +26,11 @@ class SimulatedPrimitives : public ProgramFixture {
   SimulatedPrimitives() : ProgramFixture(5) {
     engine_of = [this](AccountRow) -> AutomationEngine& { return engine; };
     add_row("account1=secret1", engine.window());
+  }
+
+  void TearDown() override {
+    ProgramFixture::TearDown();
+    expect_no_decoy_touched(client(), "the client");
   }
 
   std::vector<std::string> events(const std::string& kind) {

@@ -12,6 +12,7 @@
 #include "runtime/timing.h"
 #include "scripts/feature_table.h"
 #include "simulator/inprocess/simulated_engine.h"
+#include "tests/support/decoy_check.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/search_counting_engine.h"
 
@@ -21,6 +22,11 @@ class SimulatedRows : public ProgramFixture {
  protected:
   explicit SimulatedRows(std::uint64_t seed = 7) : ProgramFixture(seed) {
     engine_of = [this](AccountRow r) -> AutomationEngine& { return *counting.at(r); };
+  }
+
+  void TearDown() override {
+    ProgramFixture::TearDown();
+    for (const auto& [r, engine] : engines) expect_no_decoy_touched(engine->client(), "row " + std::to_string(r));
   }
 
   // Appends one ticked row per entry of plays, each on a client of its own
